@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds start.exe and the native tests, then runs every test: the native
+# unit tests, a short fuzz run of the settings reader, the checks of the
+# program file, and the end-to-end tests under Wine on a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+cmake --preset host >/dev/null
+cmake --build --preset host
+
+bash tests/fuzz/run.sh "${FUZZ_SECONDS:-10}"
+
+ctest --preset host -j"$(nproc)"
