@@ -95,6 +95,7 @@ private:
     Handler* handler_ = nullptr;
     bool ended_ = false;             // after the report, no procedure runs again
     int pressed_ = kWindow;          // the control the left button went down on
+    HWND focus_ = nullptr;           // the control with the focus when the window was left
     HANDLE file_ = INVALID_HANDLE_VALUE;
     using SndPlaySoundA = BOOL(WINAPI*)(LPCSTR, UINT);
     SndPlaySoundA sndPlaySound_ = nullptr;
@@ -260,6 +261,16 @@ LRESULT WinHost::OnFormMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_MOUSEMOVE:
         Raise(kWindow, Event::MouseMove, wParam, lParam);
         return 0;
+    case WM_ACTIVATE:
+        // As a dialog does: the focus goes back to the control that had it,
+        // or to the first in the tab order, so that Tab starts from there.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && GetParent(focus) == window) focus_ = focus;
+        } else {
+            SetFocus(focus_ ? focus_ : GetNextDlgTabItem(window, nullptr, FALSE));
+        }
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -292,6 +303,7 @@ LRESULT WinHost::OnPictureMessage(int control, HWND window, UINT message, WPARAM
         return 0;
     case WM_LBUTTONDOWN:
         pressed_ = control;
+        SetFocus(window);
         SetCapture(window);
         return 0;
     case WM_LBUTTONUP: {
