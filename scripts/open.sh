@@ -25,7 +25,7 @@ fi
 
 cd "$game"
 if [ -n "${DISPLAY:-}" ]; then
-  wine start.exe
+  wine "$game/start.exe"
   [ -f wwrun-record.txt ] && { echo "The engine was started:"; cat wwrun-record.txt; }
   exit 0
 fi
@@ -39,7 +39,9 @@ trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=:$display
 for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
 
-wine explorer /desktop=Velkor,480x500 start.exe &
+# The launcher by its full path: Wine has a start.exe of its own in system32,
+# which a bare name would find first.
+wine explorer /desktop=Demo,480x500 "$(winepath -w "$game/start.exe")" &
 for _ in $(seq 300); do
   xwininfo -root -tree 2>/dev/null | grep -q '"Velkor"' && break
   sleep 0.1
