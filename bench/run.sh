@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The benchmark: start.exe against the floor of a bare Win32 window.
+#
+#   bash bench/run.sh [ROUNDS]      (default 25)
+#
+# Builds the windows programs and the native measuring program, then runs
+# start.exe, floor.exe and floor-click.exe in turn for ROUNDS rounds under
+# Wine on a virtual display of its own, with its own Wine prefix and a
+# wineserver kept running, and prints one line per figure and a last line
+# with the three ratios. BENCH_BUILD_DIR chooses the windows build tree
+# (default build/windows); the prefix is kept there for the next run.
+set -euo pipefail
+
+rounds=${1:-25}
+case $rounds in '' | *[!0-9]* | 0) echo "usage: $0 [ROUNDS]" >&2; exit 2 ;; esac
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=${BENCH_BUILD_DIR:-$root/build/windows}
+
+bash scripts/setup.sh
+cmake --preset windows -B "$build" >/dev/null
+cmake --build "$build" >/dev/null
+
+measure=$build/bench/measure
+if [ ! -x "$measure" ] || [ bench/measure.cpp -nt "$measure" ]; then
+  g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror bench/measure.cpp -o "$measure" -lX11 -lXext -lXtst
+fi
+
+work=$(mktemp -d)
+game=$work/Velkor
+mkdir -p "$game"
+cp "$build/launcher/start.exe" "$build/bench/floor.exe" "$build/bench/floor-click.exe" \
+   "$build/tools/wwrun/wwrun.exe" "$game/"
+
+export WINEPREFIX=$build/bench/wineprefix WINEARCH=win32 WINEDEBUG=-all LANG=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WWRUN_RECORD_DIR
+
+# A display of our own, at a number nobody else holds.
+display=70
+while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+cleanup() {
+  timeout 20 wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=:$display
+for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
+[ -e /tmp/.X11-unix/X$display ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Making a Wine prefix in $WINEPREFIX (once)..." >&2
+  timeout 180 wineboot -i >/dev/null 2>&1
+  timeout 60 wineserver -w
+fi
+# A wineserver that stays up between the runs, and no window manager role
+# for Wine's windows: each draws its own frame, the same for every program.
+timeout 20 wineserver -p
+timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
+     "$(wine --version)"
+timeout $((60 + rounds * 20)) "$measure" "$game" "$root/launcher/res" "$rounds"
