@@ -74,23 +74,11 @@ TEST_F(GameStartTest, TheProcessNumberIsNotUsed) {
     }
 }
 
-struct SaveFaultCase {
-    const char* name;
-    std::optional<std::string> before;
-    Fault fault;
-    bool folderDenied;
-    std::optional<std::size_t> room;
-    std::optional<std::string> after;
-};
-
 class GameStartSaveFaultTest : public LauncherTest, public ::testing::WithParamInterface<SaveFaultCase> {};
 
 TEST_P(GameStartSaveFaultTest, TheGameStartsWithTheChoicesInMemory) {
     const SaveFaultCase& c = GetParam();
-    if (c.before) host.PutFile(kPreset, *c.before);
-    host.SetFault(kPreset, c.fault);
-    if (c.folderDenied) host.DenyNewFiles(kFolder);
-    if (c.room) host.DiskFullAfter(*c.room);
+    Arrange(c);
     LanguageChoice = 1;
     ResolutionChoice = 1;
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -61,6 +63,17 @@ inline const char* OutcomeName(Outcome o) {
 
 inline void PrintTo(Outcome o, std::ostream* os) { *os << OutcomeName(o); }
 
+// A way for saving Preset.dat to go wrong, and the file's bytes afterwards
+// (nullopt: there is no file).
+struct SaveFaultCase {
+    const char* name;
+    std::optional<std::string> before;
+    tk::fake::Fault fault;
+    bool folderDenied;
+    std::optional<std::size_t> room;  // bytes the disk takes before it is full
+    std::optional<std::string> after;
+};
+
 class LauncherTest : public ::testing::Test {
 protected:
     LauncherTest() {
@@ -87,6 +100,13 @@ protected:
         } catch (const tk::fake::Reported&) {
             return Outcome::Reported;
         }
+    }
+
+    void Arrange(const SaveFaultCase& c) {
+        if (c.before) host.PutFile(kPreset, *c.before);
+        host.SetFault(kPreset, c.fault);
+        if (c.folderDenied) host.DenyNewFiles(kFolder);
+        if (c.room) host.DiskFullAfter(*c.room);
     }
 
     Outcome Load() { return Run([&] { host.Load(form); }); }

@@ -126,23 +126,11 @@ TEST_F(SettingsTest, ALongerFileIsReplacedNotAppendedTo) {
                                                      L"write 0\r\n", L"close " + kPreset}));
 }
 
-struct WriteFaultCase {
-    const char* name;
-    std::optional<std::string> before;
-    Fault fault;
-    bool folderDenied;
-    std::optional<std::size_t> room;
-    std::optional<std::string> after;
-};
-
-class SaveSettingsFaultTest : public LauncherTest, public ::testing::WithParamInterface<WriteFaultCase> {};
+class SaveSettingsFaultTest : public LauncherTest, public ::testing::WithParamInterface<SaveFaultCase> {};
 
 TEST_P(SaveSettingsFaultTest, DropsTheFailureAndKeepsTheChoices) {
-    const WriteFaultCase& c = GetParam();
-    if (c.before) host.PutFile(kPreset, *c.before);
-    host.SetFault(kPreset, c.fault);
-    if (c.folderDenied) host.DenyNewFiles(kFolder);
-    if (c.room) host.DiskFullAfter(*c.room);
+    const SaveFaultCase& c = GetParam();
+    Arrange(c);
     LanguageChoice = 0;
     ResolutionChoice = 1;
     EXPECT_NO_THROW(form.SaveSettings());
@@ -155,15 +143,15 @@ TEST_P(SaveSettingsFaultTest, DropsTheFailureAndKeepsTheChoices) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveSettingsFaultTest,
     ::testing::Values(
-        WriteFaultCase{"ReadOnlyFile", "1\r\n0\r\n", Fault::ReadOnly, false, {}, "1\r\n0\r\n"},
-        WriteFaultCase{"HeldByAnotherProcess", "1\r\n0\r\n", Fault::Held, false, {}, "1\r\n0\r\n"},
-        WriteFaultCase{"FolderNotWritable", std::nullopt, Fault::None, true, {}, std::nullopt},
-        WriteFaultCase{"FolderNotWritableFileExists", "1\r\n0\r\n", Fault::None, true, {}, "0\r\n1\r\n"},
-        WriteFaultCase{"DiskFullAtOnce", "1\r\n0\r\n", Fault::None, false, 0, ""},
-        WriteFaultCase{"DiskFullInTheFirstLine", "1\r\n0\r\n", Fault::None, false, 2, ""},
-        WriteFaultCase{"DiskFullAtTheSecondLine", "1\r\n0\r\n", Fault::None, false, 3, "0\r\n"},
-        WriteFaultCase{"DiskFullInTheSecondLine", std::nullopt, Fault::None, false, 5, "0\r\n"},
-        WriteFaultCase{"JustRoomEnough", std::nullopt, Fault::None, false, 6, "0\r\n1\r\n"}),
+        SaveFaultCase{"ReadOnlyFile", "1\r\n0\r\n", Fault::ReadOnly, false, {}, "1\r\n0\r\n"},
+        SaveFaultCase{"HeldByAnotherProcess", "1\r\n0\r\n", Fault::Held, false, {}, "1\r\n0\r\n"},
+        SaveFaultCase{"FolderNotWritable", std::nullopt, Fault::None, true, {}, std::nullopt},
+        SaveFaultCase{"FolderNotWritableFileExists", "1\r\n0\r\n", Fault::None, true, {}, "0\r\n1\r\n"},
+        SaveFaultCase{"DiskFullAtOnce", "1\r\n0\r\n", Fault::None, false, 0, ""},
+        SaveFaultCase{"DiskFullInTheFirstLine", "1\r\n0\r\n", Fault::None, false, 2, ""},
+        SaveFaultCase{"DiskFullAtTheSecondLine", "1\r\n0\r\n", Fault::None, false, 3, "0\r\n"},
+        SaveFaultCase{"DiskFullInTheSecondLine", std::nullopt, Fault::None, false, 5, "0\r\n"},
+        SaveFaultCase{"JustRoomEnough", std::nullopt, Fault::None, false, 6, "0\r\n1\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, EveryValueComesBackThroughTheFile) {
