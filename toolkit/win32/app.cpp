@@ -25,13 +25,22 @@ struct Image {
 namespace tk::win32 {
 namespace {
 
+// A number in decimal. std::to_wstring would bring a whole printf along.
+std::wstring Decimal(unsigned long number) {
+    wchar_t digits[16];
+    wchar_t* first = digits + 16;
+    do *--first = static_cast<wchar_t>(L'0' + number % 10);
+    while (number /= 10);
+    return std::wstring(first, digits + 16);
+}
+
 // The system's own text for an error number, without its line end.
 std::wstring SystemErrorText(DWORD number) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, number, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring result = length ? std::wstring(text, length) : L"Error " + std::to_wstring(number) + L".";
+    std::wstring result = length ? std::wstring(text, length) : L"Error " + Decimal(number) + L".";
     if (text) LocalFree(text);
     while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r')) result.pop_back();
     return result;
@@ -114,7 +123,7 @@ void WinHost::Load(Image& image) {
     // reaches the screen through its own palette at any display depth.
     image.bitmap = static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(image.resource),
                                                    IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!image.bitmap) throw LastError(L"The picture " + std::to_wstring(image.resource) +
+    if (!image.bitmap) throw LastError(L"The picture " + Decimal(image.resource) +
                                        L" could not be loaded from the program file.");
     BITMAP info;
     GetObjectW(image.bitmap, sizeof info, &info);
