@@ -121,13 +121,20 @@ void WineTest::ExpectLook(const Look& look, const std::string& when) {
     Look seen;
     int wrong = 0;
     Pixels pixels;
+    // The look must hold for a while: a repaint still to come must not slip by.
+    std::optional<Clock::time_point> since;
     const bool ok = WaitUntil(
         [&] {
             pixels = GrabClient();
             if (pixels.rgb.empty()) return false;
             seen = art_.Classify(pixels);
             wrong = art_.BackgroundMismatches(pixels, 0);
-            return seen == look && wrong == 0;
+            if (!(seen == look && wrong == 0)) {
+                since.reset();
+                return false;
+            }
+            if (!since) since = Clock::now();
+            return Clock::now() - *since >= 120ms;
         },
         10s, 30ms);
     if (!ok) {

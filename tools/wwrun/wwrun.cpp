@@ -1,7 +1,9 @@
 // Stand-in for the engine runtime. It opens no window: it writes how it was
 // started to "<own name>-record.txt" in its own folder and exits 0, so that a
 // test can read the command line, working directory and show state that the
-// launcher gave it. A copy under another name records under that name.
+// launcher gave it. A copy under another name records under that name. When
+// WWRUN_RECORD_DIR is set, the record goes to that folder instead (for a
+// game folder that nobody may write to).
 //
 // The record is UTF-8, one key=value per line. Values are written as they
 // came, except that '%' and control characters are escaped as %XX so that one
@@ -32,6 +34,15 @@ std::wstring CurrentDirectory() {
     const DWORD n = GetCurrentDirectoryW(size, dir.data());
     dir.resize(n < size ? n : 0);
     return dir;
+}
+
+std::wstring EnvironmentValue(const wchar_t* name) {
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return {};
+    std::wstring value(size, L'\0');
+    const DWORD n = GetEnvironmentVariableW(name, value.data(), size);
+    value.resize(n < size ? n : 0);
+    return value;
 }
 
 std::string Utf8(const std::wstring& text) {
@@ -94,6 +105,8 @@ int main() {
     const std::size_t slash = path.find_last_of(L"\\/");
     const std::size_t dot = path.find_last_of(L'.');
     if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) path.resize(dot);
+    const std::wstring folder = EnvironmentValue(L"WWRUN_RECORD_DIR");
+    if (!folder.empty() && slash != std::wstring::npos) path = folder + L"\\" + path.substr(slash + 1);
     if (path.empty()) return 1;
     const std::wstring target = path + L"-record.txt";
     const std::wstring partial = path + L"-record.partial";
