@@ -22,8 +22,6 @@ void WineTest::SetUp() {
     record_ = game_ + "/wwrun-record.txt";
     std::string error;
     ASSERT_TRUE(art_.Load(Env().paths().resources, &error)) << error;
-    // Nothing under the pointer when a window opens.
-    Env().screen().MoveTo(1010, 750);
 }
 
 void WineTest::TearDown() {
@@ -68,6 +66,8 @@ void WineTest::Launch(const std::string& program, const std::vector<std::string>
         ADD_FAILURE() << "a program was still running when the next was started";
         program_.Kill();
     }
+    // Nothing under the pointer when the window opens.
+    Env().screen().MoveTo(1010, 750);
     program_ = Env().StartWine(program, args, cwd_, trace_, env);
 }
 
