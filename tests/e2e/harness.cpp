@@ -729,6 +729,25 @@ std::vector<Rect> Environment::FormClients(const std::string& windowClass) {
     return forms;
 }
 
+std::optional<std::pair<int, int>> Environment::FocusedControl(const std::string& windowClass) {
+    for (const std::string& line : Peek({"form", windowClass})) {
+        std::istringstream fields(line);
+        std::string word;
+        int x = 0, y = 0;
+        if (fields >> word && word == "focus") {
+            if (fields >> x >> y) return std::make_pair(x, y);
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::uint32_t Environment::FaceColour() {
+    for (const std::string& line : Peek({"colour"}))
+        if (line.rfind("colour ", 0) == 0) return static_cast<std::uint32_t>(std::stoul(line.substr(7), nullptr, 16));
+    return 0xFFFFFFFF;  // no colour a pixel can have
+}
+
 // --- Pictures ----------------------------------------------------------------
 
 namespace {

@@ -177,6 +177,11 @@ public:
     std::vector<MessageBox> MessageBoxes();
     // The client area of each shown window of the class, on the screen.
     std::vector<Rect> FormClients(const std::string& windowClass);
+    // The client-area place of the control with the keyboard focus in the
+    // first shown window of the class; nothing when no control has it.
+    std::optional<std::pair<int, int>> FocusedControl(const std::string& windowClass);
+    // The system's face colour, which a window shows where nothing is drawn.
+    std::uint32_t FaceColour();
 
     // The DOS path of a Unix path under the prefix's Z: drive.
     static std::string DosPath(const std::string& unixPath);

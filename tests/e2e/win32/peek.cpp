@@ -1,7 +1,11 @@
 // peek.exe: tells a test what top-level windows show, as Windows sees them.
 // Usage: peek.exe form <class>   each visible top-level window of the class:
 //                                "form <pid> <x> <y> <width> <height> <caption>"
-//                                with the client area's place on the screen
+//                                with the client area's place on the screen,
+//                                then "focus <x> <y>", the client-area place of
+//                                the control with the keyboard focus, or
+//                                "focus none"
+//        peek.exe colour         "colour <RRGGBB>", the system's face colour
 //        peek.exe box            each visible message box:
 //                                "box <pid> <caption>", then "text <line>" for
 //                                its message and "button <x> <y> <caption>"
@@ -88,6 +92,18 @@ BOOL CALLBACK SayWindow(HWND window, LPARAM) {
         ClientToScreen(window, &origin);
         Say("form " + Pid(window) + " " + std::to_string(origin.x) + " " + std::to_string(origin.y) + " " +
             std::to_string(client.right) + " " + std::to_string(client.bottom) + " " + Utf8(TextOf(window)));
+        GUITHREADINFO thread = {};
+        thread.cbSize = sizeof thread;
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus &&
+            thread.hwndFocus != window) {
+            RECT r;
+            GetWindowRect(thread.hwndFocus, &r);
+            POINT at = {r.left, r.top};
+            ScreenToClient(window, &at);
+            Say("focus " + std::to_string(at.x) + " " + std::to_string(at.y));
+        } else {
+            Say("focus none");
+        }
     }
     return TRUE;
 }
@@ -98,12 +114,20 @@ int main() {
     int count = 0;
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
     const std::wstring mode = args && count > 1 ? args[1] : L"";
+    if (mode == L"colour") {
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        char text[16];
+        wsprintfA(text, "%02X%02X%02X", GetRValue(face), GetGValue(face), GetBValue(face));
+        Say(std::string("colour ") + text);
+        Say("end");
+        return 0;
+    }
     if (mode == L"box") {
         g_class = L"#32770";
     } else if (mode == L"form" && count > 2) {
         g_class = args[2];
     } else {
-        Say("usage: peek.exe form <class> | peek.exe box");
+        Say("usage: peek.exe form <class> | peek.exe colour | peek.exe box");
         return 2;
     }
     EnumWindows(SayWindow, 0);
