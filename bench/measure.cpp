@@ -51,6 +51,8 @@ namespace {
 
 constexpr int kClientWidth = 353, kClientHeight = 418;
 constexpr double kDeadline = 20.0;  // seconds, for every single wait
+// Seconds between two runs, for Wine to finish with the last one's process.
+constexpr double kSettle = 0.1;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
@@ -648,10 +650,16 @@ int main(int argc, char** argv) {
 
         std::vector<Run> a, b, c;
         int fallbacks = 0;
+        // Each round runs the three in turn, beginning one further along the
+        // circle each time, so that each follows each of the others equally.
+        const Program* programs[] = {&start, &floor, &floorClick};
+        std::vector<Run>* results[] = {&a, &b, &c};
         for (int i = 0; i < rounds; ++i) {
-            a.push_back(Measure(screen, dir, start));
-            b.push_back(Measure(screen, dir, floor));
-            c.push_back(Measure(screen, dir, floorClick));
+            for (int k = 0; k < 3; ++k) {
+                const int which = (i + k) % 3;
+                SleepFor(kSettle);
+                results[which]->push_back(Measure(screen, dir, *programs[which]));
+            }
             fallbacks += a.back().clockFallback + c.back().clockFallback;
             std::fprintf(stderr, "round %d/%d: paint %.1f / %.1f / %.1f ms, click %.1f / %.1f ms, peak %ld / %ld / %ld KiB\n",
                          i + 1, rounds, a.back().paint, b.back().paint, c.back().paint, a.back().click,
@@ -671,7 +679,7 @@ int main(int argc, char** argv) {
         const auto peakB = pick(b, [](const Run& r) { return static_cast<double>(r.peak); });
         const auto peakC = pick(c, [](const Run& r) { return static_cast<double>(r.peak); });
 
-        std::printf("rounds %d (start.exe, floor, floor-click in turn), %s\n", rounds,
+        std::printf("rounds %d (start.exe, floor, floor-click in turn, in rotating order), %s\n", rounds,
                     fallbacks ? "engine start from its record's appearance (QPC did not line up)"
                               : "engine start from its QueryPerformanceCounter timestamp");
         Line("first paint", "ms", "start.exe", paintA, "floor", paintB, Ratios(paintA, paintB), 1);
