@@ -12,11 +12,15 @@
 
 namespace tk {
 
-// A picture from the program's resources, loaded the first time a control
-// is given it and kept until the end.
+// A picture from the program's resources, found the first time a control
+// is given it and kept until the end. It is drawn straight from the
+// resource, which stays mapped with the program: no bitmap object and no
+// copy of its pixels, and an 8-bit picture reaches the screen through its
+// own palette at any display depth.
 struct Image {
     int resource = 0;
-    HBITMAP bitmap = nullptr;
+    const BITMAPINFO* info = nullptr;
+    const void* bits = nullptr;
     int width = 0, height = 0;
 };
 
@@ -100,7 +104,6 @@ private:
     std::vector<Picture> pictures_;  // per control
     std::vector<Image> images_;      // every picture the form names
     Image* background_ = nullptr;
-    HDC memory_ = nullptr;           // source for BitBlt, shared by every paint
     Handler* handler_ = nullptr;
     bool ended_ = false;             // after the report, no procedure runs again
     int pressed_ = kWindow;          // the control the left button went down on
@@ -118,23 +121,35 @@ Image* WinHost::ImageFor(int resource) {
 }
 
 void WinHost::Load(Image& image) {
-    if (image.bitmap) return;
-    // A DIB section keeps the picture's own pixels, so an 8-bit picture
-    // reaches the screen through its own palette at any display depth.
-    image.bitmap = static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(image.resource),
-                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!image.bitmap) throw LastError(L"The picture " + Decimal(image.resource) +
-                                       L" could not be loaded from the program file.");
-    BITMAP info;
-    GetObjectW(image.bitmap, sizeof info, &info);
-    image.width = info.bmWidth;
-    image.height = info.bmHeight;
+    if (image.info) return;
+    const std::wstring failed = L"The picture " + Decimal(image.resource) +
+                                L" could not be loaded from the program file.";
+    HRSRC found = FindResourceW(instance_, MAKEINTRESOURCEW(image.resource), RT_BITMAP);
+    HGLOBAL data = found ? LoadResource(instance_, found) : nullptr;
+    const auto* info = data ? static_cast<const BITMAPINFO*>(LockResource(data)) : nullptr;
+    if (!info) throw LastError(failed);
+    // A bitmap resource is a BITMAPINFO, its colour table and the rows of
+    // pixels, each row padded to four bytes.
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const DWORD size = SizeofResource(instance_, found);
+    if (size < sizeof h || h.biSize < sizeof h || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1 ||
+        (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS))
+        throw Failure(ERROR_INVALID_DATA, failed);
+    unsigned long long colours = h.biClrUsed ? h.biClrUsed : h.biBitCount <= 8 ? 1u << h.biBitCount : 0;
+    if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof h) colours += 3;  // the three masks
+    const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    const unsigned long long row = (static_cast<unsigned long long>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+    const unsigned long long offset = h.biSize + colours * sizeof(RGBQUAD);
+    if (offset + row * height > size) throw Failure(ERROR_INVALID_DATA, failed);
+    image.bits = reinterpret_cast<const char*>(info) + offset;
+    image.width = h.biWidth;
+    image.height = height;
+    image.info = info;
 }
 
 void WinHost::Create(const FormSpec& spec) {
     spec_ = &spec;
     instance_ = GetModuleHandleW(nullptr);
-    memory_ = CreateCompatibleDC(nullptr);
 
     auto addImage = [&](int resource) {
         if (resource != 0 && !ImageFor(resource)) images_.push_back(Image{resource});
@@ -229,12 +244,14 @@ void WinHost::Raise(int control, Event event, WPARAM keys, LPARAM point) {
 
 void WinHost::PaintPicture(HDC dc, const Image* image, int width, int height, int x, int y) {
     int drawnWidth = 0, drawnHeight = 0;
-    if (image && image->bitmap) {
+    if (image && image->info) {
         drawnWidth = image->width < width ? image->width : width;
         drawnHeight = image->height < height ? image->height : height;
-        HGDIOBJ old = SelectObject(memory_, image->bitmap);
-        BitBlt(dc, x, y, drawnWidth, drawnHeight, memory_, 0, 0, SRCCOPY);
-        SelectObject(memory_, old);
+        // The picture's top rows: a bottom-up picture counts its rows from
+        // the bottom.
+        const int fromBottom = image->info->bmiHeader.biHeight > 0 ? image->height - drawnHeight : 0;
+        SetDIBitsToDevice(dc, x, y, drawnWidth, drawnHeight, 0, fromBottom, 0, image->height, image->bits,
+                          image->info, DIB_RGB_COLORS);
     }
     // What the picture does not cover shows the system's face colour.
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
