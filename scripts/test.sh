@@ -15,3 +15,4 @@ cmake --build --preset host
 bash tests/fuzz/run.sh "${FUZZ_SECONDS:-10}"
 
 ctest --preset host -j"$(nproc)"
+bash bench/run.sh 1  # the benchmark once, as a check that it still runs; no threshold
