@@ -47,6 +47,8 @@ const StartCase kStartCases[] = {
      std::nullopt},
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class GameStart : public WineTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(GameStart, SavesStartsTheEngineAndEnds) {

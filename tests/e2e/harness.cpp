@@ -582,9 +582,15 @@ std::string Environment::PrepareDisplay() {
     // A free display number of our own: Xvfb's lock file decides, so a
     // display that another run holds makes Xvfb stop at once and we move on.
     for (int number = 90; number < 190; ++number) {
-        if (Exists("/tmp/.X" + std::to_string(number) + "-lock") ||
-            Exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        // A lock whose server is gone (killed with an earlier run) Xvfb
+        // clears itself; a live one belongs to someone else.
+        const auto lock = ReadFile("/tmp/.X" + std::to_string(number) + "-lock");
+        if (lock) {
+            const long holder = std::strtol(lock->c_str(), nullptr, 10);
+            if (holder <= 0 || kill(static_cast<pid_t>(holder), 0) == 0 || errno == EPERM) continue;
+        } else if (Exists("/tmp/.X11-unix/X" + std::to_string(number))) {
             continue;
+        }
         const std::string name = ":" + std::to_string(number);
         Process::Options options;
         options.argv = {"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
@@ -648,8 +654,9 @@ std::string Environment::SetUp() {
     if (std::string why = PrepareDisplay(); !why.empty()) return why;
     if (std::string why = PreparePrefix(); !why.empty()) return why;
     // A warm server for the whole run: each program then starts in a fraction
-    // of a second. It lives until TearDown kills it.
-    if (!RunTool({"wineserver", "-p"}, 30s)) return "wineserver -p failed";
+    // of a second. TearDown ends it; should the run die instead, it ends by
+    // itself half a minute after its last program.
+    if (!RunTool({"wineserver", "-p30"}, 30s)) return "wineserver -p30 failed";
     return {};
 }
 

@@ -35,6 +35,8 @@ const StartupCase kStartupCases[] = {
     {"NegativeLanguage", "-1\r\n1\r\n", Resting(-1, 1), Resting(-1, 1)},
 };
 
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
 class Startup : public WineTest, public ::testing::WithParamInterface<StartupCase> {};
 
 TEST_P(Startup, MarksWhatPresetHolds) {
