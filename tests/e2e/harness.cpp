@@ -434,6 +434,8 @@ std::string Unescape(const std::string& text) {
 
 }  // namespace
 
+void PrintTo(const SoundCall& call, std::ostream* os) { *os << '"' << call.name << "\" flags " << call.flags; }
+
 std::vector<SoundCall> ParseSoundTrace(const std::string& trace) {
     // With RelayInclude naming both functions, each call looks like
     //   0024:Call winmm.sndPlaySoundA(0042d1a0,00000003) ret=...

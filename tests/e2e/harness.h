@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -139,6 +140,7 @@ struct SoundCall {
     unsigned flags = 0;
     bool operator==(const SoundCall&) const = default;
 };
+void PrintTo(const SoundCall& call, std::ostream* os);
 std::vector<SoundCall> ParseSoundTrace(const std::string& trace);
 
 // What the stand-in engine recorded.
