@@ -9,6 +9,10 @@
 # wineserver kept running, and prints one line per figure and a last line
 # with the three ratios. BENCH_BUILD_DIR chooses the windows build tree
 # (default build/windows); the prefix is kept there for the next run.
+#
+# The game folder holds the stand-in engine tools/wwrun and a Preset.dat
+# with English and 800x600, and no sound files: start.exe makes both of its
+# sound calls, which find nothing to play.
 set -euo pipefail
 
 rounds=${1:-25}
