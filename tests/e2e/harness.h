@@ -218,8 +218,8 @@ struct Look {
     bool operator==(const Look& other) const;
     std::string Describe() const;
 };
-// The resting look for the two choices (start plain; the chosen one of each
-// pair lit), and the look with every button's choice given.
+// The resting look for the two choices: the start button plain, and in each
+// pair the chosen button lit and the other plain.
 Look Resting(int languageChoice, int resolutionChoice);
 
 // The committed pictures, and what the client area must show for a look.

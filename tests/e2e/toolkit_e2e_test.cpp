@@ -47,8 +47,11 @@ TEST_F(ProbeTest, WindowShowsItsCaptionAndPassesClicksAndMoves) {
     EXPECT_EQ(ExitCode(), 0);
     const std::string record = Record();
     EXPECT_EQ(record.rfind("load\n", 0), 0u) << "Load must come first:\n" << record;
+    // Neither the window nor the hidden control had a click, and the hidden
+    // control had no move.
     EXPECT_EQ(record.find("click -1"), std::string::npos) << record;
     EXPECT_EQ(record.find("click 1"), std::string::npos) << record;
+    EXPECT_EQ(record.find("move 1 "), std::string::npos) << record;
 }
 
 TEST_F(ProbeTest, UntrappedFailureShowsTheReportAndEndsWithNonZeroCode) {

@@ -73,20 +73,20 @@ class Probe final : public tk::Handler {
 public:
     explicit Probe(tk::Host& host) : host_(host), mode_(ModeOf(Argument())) {}
 
-    bool Handles(int control, tk::Event event) const override {
-        if (control == tk::kWindow) return event != tk::Event::Click;
-        return control == kTarget && event != tk::Event::Load;
-    }
+    // Every event that reaches the form is recorded, so that a test also
+    // sees one that should not have come (a click of the window, or any
+    // event of the hidden control).
+    bool Handles(int, tk::Event) const override { return true; }
 
     void Raise(int control, tk::Event event, const tk::MouseArgs& args) override {
         switch (event) {
         case tk::Event::Load:
-            Note("load");
+            Note(control == tk::kWindow ? "load" : "load " + std::to_string(control));
             OnLoad();
             break;
         case tk::Event::Click:
             Note("click " + std::to_string(control));
-            OnClick();
+            if (control == kTarget) OnClick();
             break;
         case tk::Event::MouseMove:
             // The host gives positions in twips, 15 to the pixel.
