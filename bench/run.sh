@@ -61,6 +61,17 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   timeout 180 wineboot -i >/dev/null 2>&1
   timeout 60 wineserver -w
 fi
+# A file written a moment ago stays in the page cache in large folios, and a
+# process whose mapping of it happens to be 2 MiB-aligned counts a whole
+# 2 MiB in its resident set for one page read from it (Wine's theme file, in
+# a prefix just made, does that to start.exe and not to the floor). Dropped
+# from the cache, the files are read back as an older installation's are,
+# and the peak memory no longer depends on the prefix's age.
+# (Written back first, and while no Wine process maps them: the cache
+# keeps what is still to be written and what is mapped.)
+find "$WINEPREFIX" "$game" -type f -size +1M -exec sync {} +
+find "$WINEPREFIX" "$game" -type f -size +1M -exec dd if={} iflag=nocache count=0 status=none \;
+
 # A wineserver that stays up between the runs, and no window manager role
 # for Wine's windows: each draws its own frame, the same for every program.
 timeout 20 wineserver -p
