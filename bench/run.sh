@@ -72,9 +72,11 @@ fi
 find "$WINEPREFIX" "$game" -type f -size +1M -exec sync {} +
 find "$WINEPREFIX" "$game" -type f -size +1M -exec dd if={} iflag=nocache count=0 status=none \;
 
-# A wineserver that stays up between the runs, and no window manager role
-# for Wine's windows: each draws its own frame, the same for every program.
-timeout 20 wineserver -p
+# A wineserver that stays up between the runs (and ends by itself ten
+# seconds after the last one, should this script die), and no window
+# manager role for Wine's windows: each draws its own frame, the same for
+# every program.
+timeout 20 wineserver -p10
 timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
