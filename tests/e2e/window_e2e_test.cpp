@@ -107,7 +107,7 @@ TEST_F(WindowTest, OpensWithCaptionIconFrameAndTheInitialPictures) {
     EXPECT_EQ(ExitCode(), 0);
 }
 
-TEST_F(WindowTest, EnlargedShowsTheWholeTitlePictureAndTheFaceColourBeyond) {
+TEST_F(WindowTest, EnlargedMaximizedOrRestoredItShowsTheWholeTitlePictureAndTheFaceColourBeyond) {
     LaunchStart();
     ASSERT_TRUE(WaitForForm());
     const unsigned long window = FormWindow("Velkor");
@@ -132,6 +132,16 @@ TEST_F(WindowTest, EnlargedShowsTheWholeTitlePictureAndTheFaceColourBeyond) {
     ASSERT_TRUE(WaitForClientSize([](const Rect& r) { return r.width > 600 && r.height > 600; }))
         << "the window was not maximized";
     ExpectPixels(art_.Expected(Resting(0, 0), client_.width, client_.height, face), "maximized");
+
+    // Minimized and restored: it comes back maximized, with nothing moved.
+    const Rect maximized = client_;
+    Env().Peek({"sys", "tkForm", "minimize"});
+    ASSERT_TRUE(WaitForClientSize([](const Rect& r) { return r.width < 200 || r.height < 200; }))
+        << "the window was not minimized";
+    Env().Peek({"sys", "tkForm", "restore"});
+    ASSERT_TRUE(WaitForClientSize([&](const Rect& r) { return r.width == maximized.width && r.height == maximized.height; }))
+        << "the window did not come back";
+    ExpectPixels(art_.Expected(Resting(0, 0), client_.width, client_.height, face), "minimized and restored");
 
     screen.RequestClose(window);
     EXPECT_EQ(ExitCode(), 0);

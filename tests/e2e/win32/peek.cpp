@@ -10,6 +10,10 @@
 //                                "box <pid> <caption>", then "text <line>" for
 //                                its message and "button <x> <y> <caption>"
 //                                with the centre of each button on the screen
+//        peek.exe sys <class> minimize|restore
+//                                sends each visible top-level window of the
+//                                class what its frame's minimize button, or a
+//                                click on it while minimized, sends
 // Prints UTF-8 on its standard output and ends with "end".
 #include <windows.h>
 #include <shellapi.h>
@@ -55,6 +59,12 @@ std::string Pid(HWND window) {
 }
 
 std::wstring g_class;
+WPARAM g_command = 0;
+
+BOOL CALLBACK SendCommand(HWND window, LPARAM) {
+    if (IsWindowVisible(window) && ClassOf(window) == g_class) PostMessageW(window, WM_SYSCOMMAND, g_command, 0);
+    return TRUE;
+}
 
 BOOL CALLBACK SayControl(HWND control, LPARAM) {
     const std::wstring kind = ClassOf(control);
@@ -122,12 +132,21 @@ int main() {
         Say("end");
         return 0;
     }
+    if (mode == L"sys" && count > 3) {
+        const std::wstring command = args[3];
+        g_class = args[2];
+        g_command = command == L"minimize" ? SC_MINIMIZE : command == L"restore" ? SC_RESTORE : 0;
+        if (g_command == 0) return 2;
+        EnumWindows(SendCommand, 0);
+        Say("end");
+        return 0;
+    }
     if (mode == L"box") {
         g_class = L"#32770";
     } else if (mode == L"form" && count > 2) {
         g_class = args[2];
     } else {
-        Say("usage: peek.exe form <class> | peek.exe colour | peek.exe box");
+        Say("usage: peek.exe form <class> | peek.exe colour | peek.exe box | peek.exe sys <class> minimize|restore");
         return 2;
     }
     EnumWindows(SayWindow, 0);
