@@ -14,5 +14,8 @@ cmake --build --preset host
 
 bash tests/fuzz/run.sh "${FUZZ_SECONDS:-10}"
 
+# The benchmark once, as a check that it still runs; no threshold.
+bash bench/run.sh 1
+
+# Last, so that the run ends with the test runner's summary.
 ctest --preset host -j"$(nproc)"
-bash bench/run.sh 1  # the benchmark once, as a check that it still runs; no threshold
