@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds start.exe and the native tests, then runs every test: the native
-# unit tests, a short fuzz run of the settings reader, the checks of the
-# program file, and the end-to-end tests under Wine on a virtual display.
+# Builds start.exe and the native tests, then runs a short fuzz run of the
+# settings reader, one round of the benchmark, and every test: the native
+# unit tests, the checks of the program file, and the end-to-end tests under
+# Wine on a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
