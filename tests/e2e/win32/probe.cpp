@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "utf8.h"
+
 #include "win32/app.h"
 
 namespace {
@@ -56,17 +58,6 @@ Mode ModeOf(const std::wstring& word) {
     if (word == L"sound") return Mode::Sound;
     if (word == L"bare-winmm") return Mode::BareWinmm;
     return Mode::Events;
-}
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                            nullptr);
-    return out;
 }
 
 class Probe final : public tk::Handler {
