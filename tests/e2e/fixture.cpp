@@ -38,21 +38,20 @@ void WineTest::TearDown() {
 }
 
 void WineTest::LayOutGame(bool sounds) {
-    const Paths& p = Env().paths();
-    CopyFile(p.start, game_ + "/start.exe");
-    CopyFile(p.wwrun, game_ + "/wwrun.exe");
-    CopyFile(p.plantedWinmm, game_ + "/winmm.dll");
-    CopyFile(p.plantedWinmm, cwd_ + "/winmm.dll");
-    CopyFile(p.wwrun, dir_ + "/Game.exe");
+    LayOut(Env().paths().start, "start.exe");
     if (sounds) {
         WriteFile(game_ + "/autorun.wav", WaveFile(300));
         WriteFile(game_ + "/aperta.wav", WaveFile(100));
     }
 }
 
-void WineTest::LayOutProbe() {
+void WineTest::LayOutProbe() { LayOut(Env().paths().probe, "probe.exe"); }
+
+// The program and the stand-in engine in the game folder, and the planted
+// files that every test checks were never used.
+void WineTest::LayOut(const std::string& program, const char* name) {
     const Paths& p = Env().paths();
-    CopyFile(p.probe, game_ + "/probe.exe");
+    CopyFile(program, game_ + "/" + name);
     CopyFile(p.wwrun, game_ + "/wwrun.exe");
     CopyFile(p.plantedWinmm, game_ + "/winmm.dll");
     CopyFile(p.plantedWinmm, cwd_ + "/winmm.dll");

@@ -75,6 +75,7 @@ protected:
     Art art_;
 
 private:
+    void LayOut(const std::string& program, const char* name);
     std::vector<std::function<void()>> cleanups_;
     int shots_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Form1.h"
+#include "byte_source.h"
 #include "Module1.h"
 #include "fake_host.h"
 #include "textitem.h"
@@ -55,17 +56,6 @@ Item Reference(const std::string& text) {
     return {tk::ItemResult::Ok, static_cast<std::int16_t>(value), consumed};
 }
 
-struct Memory {
-    const std::string& text;
-    std::size_t pos = 0;
-    int Peek() const { return pos < text.size() ? static_cast<unsigned char>(text[pos]) : -1; }
-    int Get() {
-        const int b = Peek();
-        if (b >= 0) ++pos;
-        return b;
-    }
-};
-
 const std::wstring kPreset = L"C:\\Games\\Velkor\\Preset.dat";
 constexpr std::int16_t kLanguageBefore = 12345, kResolutionBefore = -12345;
 
@@ -82,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // ParseItem over memory: same answer, same value, stops right after the line end.
     {
-        Memory in{text};
+        ByteSource in{text};
         std::int16_t value = 0;
         CHECK(tk::ParseItem(in, value) == first.result);
         if (firstOk) {

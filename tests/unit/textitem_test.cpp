@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "byte_source.h"
 #include "fake_host.h"
 #include "textitem.h"
 #include "toolkit.h"
@@ -11,18 +12,6 @@
 using tk::ItemResult;
 
 namespace {
-
-// A byte source over a string, as ParseItem wants it.
-struct Bytes {
-    std::string text;
-    std::size_t pos = 0;
-    int Peek() const { return pos < text.size() ? static_cast<unsigned char>(text[pos]) : -1; }
-    int Get() {
-        const int b = Peek();
-        if (b >= 0) ++pos;
-        return b;
-    }
-};
 
 const tk::FormSpec kNoControls = {L"Test", 100, 100, 0, 0, nullptr, 0};
 const std::wstring kFile = L"C:\\Games\\Velkor\\Preset.dat";
@@ -48,7 +37,7 @@ class ItemTest : public ::testing::TestWithParam<ItemCase> {};
 
 TEST_P(ItemTest, ParseItem) {
     const ItemCase& c = GetParam();
-    Bytes in{c.input};
+    ByteSource in{c.input};
     std::int16_t value = 1111;
     const ItemResult result = tk::ParseItem(in, value);
     ASSERT_EQ(ResultName(result), ResultName(c.result));
@@ -139,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseItem, TwoItemsReadLineByLine) {
-    Bytes in{"-2\r12\n"};
+    ByteSource in{"-2\r12\n"};
     std::int16_t first = 0, second = 0;
     ASSERT_EQ(tk::ParseItem(in, first), ItemResult::Ok);
     ASSERT_EQ(tk::ParseItem(in, second), ItemResult::Ok);
