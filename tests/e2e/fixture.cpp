@@ -1,8 +1,22 @@
 #include "fixture.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace e2e {
+
+namespace {
+
+// What is left of each wait once the test has failed: enough for a program
+// that is already done to be seen so, short enough that a test failing its
+// looks one by one ends long before the run's watchdog.
+constexpr Clock::duration kPatienceAfterFailure = 2s;
+
+}  // namespace
+
+Clock::duration WineTest::Patience(Clock::duration full) {
+    return HasFailure() ? std::min(full, kPatienceAfterFailure) : full;
+}
 
 void WineTest::SetUp() {
     ASSERT_FALSE(Env().display().empty()) << "the Wine environment is not up";
@@ -77,7 +91,7 @@ bool WineTest::WaitForForm(const std::string& windowClass) {
             forms = Env().FormClients(windowClass);
             return !forms.empty() || !program_.Running();
         },
-        20s, 50ms);
+        Patience(20s), 50ms);
     if (!shown || forms.empty()) {
         ADD_FAILURE() << "no window of class " << windowClass << " was shown"
                       << (program_.Running() ? "" : " (the program has ended)");
@@ -90,8 +104,11 @@ bool WineTest::WaitForForm(const std::string& windowClass) {
 
 unsigned long WineTest::FormWindow(const std::string& caption) {
     std::vector<unsigned long> windows;
-    WaitUntil([&] { return !(windows = Env().screen().WindowsNamed(caption)).empty(); }, 10s);
-    return windows.empty() ? 0 : windows.front();
+    if (!WaitUntil([&] { return !(windows = Env().screen().WindowsNamed(caption)).empty(); }, Patience(10s))) {
+        ADD_FAILURE() << "no X window named \"" << caption << "\" was found";
+        return 0;
+    }
+    return windows.front();
 }
 
 void WineTest::MoveTo(int x, int y) { Env().screen().MoveTo(client_.x + x, client_.y + y); }
@@ -135,7 +152,7 @@ void WineTest::ExpectLook(const Look& look, const std::string& when) {
             if (!since) since = Clock::now();
             return Clock::now() - *since >= 120ms;
         },
-        10s, 30ms);
+        Patience(10s), 30ms);
     if (!ok) {
         const std::string shot = dir_ + "/look-" + std::to_string(++shots_) + ".bmp";
         if (!pixels.rgb.empty()) SaveBmp(pixels, shot);
@@ -148,12 +165,13 @@ std::vector<SoundCall> WineTest::Sounds() { return ParseSoundTrace(ReadFile(trac
 
 std::vector<SoundCall> WineTest::SoundsOnce(std::size_t count) {
     std::vector<SoundCall> calls;
-    WaitUntil([&] { return (calls = Sounds()).size() >= count; }, 10s);
+    if (!WaitUntil([&] { return (calls = Sounds()).size() >= count; }, Patience(10s)))
+        ADD_FAILURE() << "only " << calls.size() << " of " << count << " sound calls were traced";
     return calls;
 }
 
 int WineTest::ExitCode(Clock::duration timeout) {
-    const auto code = program_.Wait(timeout);
+    const auto code = program_.Wait(Patience(timeout));
     if (!code) {
         const auto boxes = Env().MessageBoxes();
         ADD_FAILURE() << "the program did not end"
@@ -170,7 +188,7 @@ std::optional<MessageBox> WineTest::WaitForMessageBox(Clock::duration timeout) {
             boxes = Env().MessageBoxes();
             return !boxes.empty() || !program_.Running();
         },
-        timeout, 50ms);
+        Patience(timeout), 50ms);
     if (boxes.empty()) return std::nullopt;
     return boxes.front();
 }
@@ -182,7 +200,7 @@ void WineTest::Dismiss(const MessageBox& box) {
 }
 
 std::optional<EngineRecord> WineTest::WaitForRecord(const std::string& path, Clock::duration timeout) {
-    WaitUntil([&] { return Exists(path); }, timeout);
+    WaitUntil([&] { return Exists(path); }, Patience(timeout));
     return ReadEngineRecord(path);
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,14 @@ protected:
                 const std::vector<std::string>& env = {});
     void LaunchStart(const std::vector<std::string>& env = {}) { Launch(game_ + "/start.exe", {}, env); }
 
+    // How long one of the waits below may take: its full time, or once the
+    // test has failed only a short one, so that a broken test fails its later
+    // checks one by one quickly instead of waiting out each of them.
+    static Clock::duration Patience(Clock::duration full);
+
     // Waits for the program's form to be shown and painted; sets client_.
     bool WaitForForm(const std::string& windowClass = "tkForm");
-    // The X window of the form.
+    // The X window of the form; 0, and a failure, when none is found in time.
     unsigned long FormWindow(const std::string& caption = "Velkor");
 
     // Pointer actions at client-area places.
@@ -49,7 +56,8 @@ protected:
     void ExpectLook(const Look& look, const std::string& when);
     Pixels GrabClient();
 
-    // The sound calls traced so far, once count of them are there.
+    // The sound calls traced so far, once count of them are there; a failure
+    // when fewer are traced in time.
     std::vector<SoundCall> SoundsOnce(std::size_t count);
     std::vector<SoundCall> Sounds();
 
