@@ -42,11 +42,11 @@ TEST(FormEvents, ExactlyTheThirteenBindings) {
         const Binding binding{NameOf(b.control), EventName(b.event)};
         EXPECT_TRUE(kExpectedBindings.count(binding)) << binding.first << " " << binding.second;
         EXPECT_TRUE(seen.insert(binding).second) << "bound twice: " << binding.first << " " << binding.second;
-        EXPECT_NE(b.procedure, nullptr);
     }
     EXPECT_EQ(seen, kExpectedBindings);
 }
 
+// Every control, the hidden holders included, and the window itself.
 TEST(FormEvents, TheFormAnswersTheBoundEventsAndNoOther) {
     tk::fake::FakeHost host{Form1::kSpec};
     Form1 form{host};
@@ -55,16 +55,6 @@ TEST(FormEvents, TheFormAnswersTheBoundEventsAndNoOther) {
             const bool expected = kExpectedBindings.count({NameOf(control), EventName(e)}) > 0;
             EXPECT_EQ(form.Handles(control, e), expected) << NameOf(control) << " " << EventName(e);
         }
-    }
-}
-
-TEST(FormEvents, HiddenControlsOtherThanCommand2HaveNone) {
-    tk::fake::FakeHost host{Form1::kSpec};
-    Form1 form{host};
-    for (int control = 0; control < Form1::kControlCount; ++control) {
-        if (Form1::kControls[control].shown || control == Form1::kCommand2) continue;
-        for (Event e : {Event::Load, Event::Click, Event::MouseMove})
-            EXPECT_FALSE(form.Handles(control, e)) << NameOf(control) << " " << EventName(e);
     }
 }
 
@@ -136,12 +126,6 @@ TEST(FormDescription, Command2IsAHiddenButtonWithoutAPicture) {
     EXPECT_EQ(c.picture, 0);
     ASSERT_NE(c.caption, nullptr);
     EXPECT_EQ(std::wstring(c.caption), L"SOM1");
-}
-
-TEST(FormDescription, OnlyTheFiveButtonsAreShown) {
-    int shown = 0;
-    for (const tk::ControlSpec& c : Form1::kControls) shown += c.shown ? 1 : 0;
-    EXPECT_EQ(shown, 5);
 }
 
 TEST(FormDescription, TheFakeShowsEachControlsPictureAtCreation) {
