@@ -15,15 +15,20 @@ namespace tk {
 // an event procedure is an unhandled failure (see Dispatch below).
 class Failure {
 public:
-    Failure(unsigned long number, std::wstring text) : number_(number), text_(std::move(text)) {}
+    Failure(unsigned long number, std::wstring text, std::wstring subject = {})
+        : number_(number), text_(std::move(text)), subject_(std::move(subject)) {}
     // The system's error number (0 where the system gave none).
     unsigned long number() const { return number_; }
     // What failed, in plain words, naming the file or program where there is one.
     const std::wstring& text() const { return text_; }
+    // The path of that file or program, or empty: what the system's own text
+    // for the number means by "%1".
+    const std::wstring& subject() const { return subject_; }
 
 private:
     unsigned long number_;
     std::wstring text_;
+    std::wstring subject_;
 };
 
 // A picture is owned by the host for the whole run; controls only point at one.

@@ -116,12 +116,12 @@ void FakeHost::OpenRead(const std::wstring& path) {
     Enter("OpenRead");
     if (open_) throw std::logic_error("a second file was opened while one is open");
     const std::wstring entry = L"open-read " + path;
-    if (!files_.count(path)) Fail(entry, kFileNotFound, L"The file \"" + path + L"\" cannot be found.");
+    if (!files_.count(path)) Fail(entry, kFileNotFound, L"The file \"" + path + L"\" cannot be found.", path);
     switch (FaultOf(path)) {
     case Fault::Unreadable:
-        Fail(entry, kAccessDenied, L"Access to the file \"" + path + L"\" is denied.");
+        Fail(entry, kAccessDenied, L"Access to the file \"" + path + L"\" is denied.", path);
     case Fault::Held:
-        Fail(entry, kSharingViolation, L"The file \"" + path + L"\" is in use by another process.");
+        Fail(entry, kSharingViolation, L"The file \"" + path + L"\" is in use by another process.", path);
     case Fault::None:
     case Fault::ReadOnly:
         break;
@@ -147,15 +147,15 @@ void FakeHost::OpenWrite(const std::wstring& path) {
     const std::wstring entry = L"open-write " + path;
     switch (FaultOf(path)) {
     case Fault::ReadOnly:
-        Fail(entry, kAccessDenied, L"Access to the file \"" + path + L"\" is denied.");
+        Fail(entry, kAccessDenied, L"Access to the file \"" + path + L"\" is denied.", path);
     case Fault::Held:
-        Fail(entry, kSharingViolation, L"The file \"" + path + L"\" is in use by another process.");
+        Fail(entry, kSharingViolation, L"The file \"" + path + L"\" is in use by another process.", path);
     case Fault::None:
     case Fault::Unreadable:
         break;
     }
     if (!files_.count(path) && !MayCreate(path))
-        Fail(entry, kAccessDenied, L"The file \"" + path + L"\" cannot be created: access is denied.");
+        Fail(entry, kAccessDenied, L"The file \"" + path + L"\" cannot be created: access is denied.", path);
     files_[path].clear();
     open_ = OpenFile{path, true, 0};
     log_.push_back(entry);
@@ -166,7 +166,8 @@ void FakeHost::Write(const char* data, std::size_t size) {
     if (!open_ || !open_->writing) throw std::logic_error("Write without a file open for writing");
     const std::wstring entry = L"write " + Widen(std::string(data, size));
     if (room_ && size > *room_)
-        Fail(entry, kDiskFull, L"There is not enough space on the disk for \"" + open_->path + L"\".");
+        Fail(entry, kDiskFull, L"There is not enough space on the disk for \"" + open_->path + L"\".",
+             open_->path);
     if (room_) *room_ -= size;
     files_.at(open_->path).append(data, size);
     log_.push_back(entry);
@@ -182,7 +183,8 @@ unsigned long FakeHost::Shell(const std::wstring& commandLine, int windowStyle) 
     shells_.push_back({commandLine, windowStyle});
     const std::wstring entry = L"shell " + commandLine + L" " + std::to_wstring(windowStyle);
     if (shellFails_)
-        Fail(entry, kFileNotFound, L"The program \"" + ProgramOf(commandLine) + L"\" cannot be started.");
+        Fail(entry, kFileNotFound, L"The program \"" + ProgramOf(commandLine) + L"\" cannot be started.",
+             ProgramOf(commandLine));
     log_.push_back(entry);
     return processNumber_;
 }
@@ -228,9 +230,10 @@ void FakeHost::End() {
 
 void FakeHost::ReportUnhandled(const Failure& failure) {
     Enter("ReportUnhandled");
+    // As the Win32 host does: the file goes before the report shows.
+    CloseOpenFile();
     log_.push_back(L"report " + failure.text());
     report_ = failure;
-    CloseOpenFile();
     over_ = true;
     throw Reported{failure};
 }
@@ -274,9 +277,9 @@ bool FakeHost::MayCreate(const std::wstring& path) const {
     return true;
 }
 
-void FakeHost::Fail(std::wstring entry, unsigned long number, std::wstring text) {
+void FakeHost::Fail(std::wstring entry, unsigned long number, std::wstring text, std::wstring subject) {
     log_.push_back(std::move(entry) + L" failed");
-    throw Failure(number, std::move(text));
+    throw Failure(number, std::move(text), std::move(subject));
 }
 
 }  // namespace tk::fake

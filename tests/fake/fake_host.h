@@ -126,7 +126,8 @@ private:
     void CloseOpenFile();
     Fault FaultOf(const std::wstring& path) const;
     bool MayCreate(const std::wstring& path) const;
-    [[noreturn]] void Fail(std::wstring entry, unsigned long number, std::wstring text);
+    [[noreturn]] void Fail(std::wstring entry, unsigned long number, std::wstring text,
+                           std::wstring subject = {});
 
     const FormSpec& spec_;
     std::map<int, Image> images_;  // a map: the addresses stay put

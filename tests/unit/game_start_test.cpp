@@ -124,6 +124,31 @@ TEST_F(GameStartTest, AFailedEngineStartEndsThroughTheReportAfterTheSave) {
                           }));
 }
 
+// The disk fills after the first line, so the failed save leaves the file
+// open; then the engine cannot be started either. The report closes the
+// file before it shows.
+TEST_F(GameStartTest, AFailedSaveThenAFailedEngineStartReportsWithTheFileClosed) {
+    host.PutFile(kPreset, "0\r\n0\r\n");
+    host.DiskFullAfter(3);
+    host.SetShellFails(true);
+    LanguageChoice = 1;
+    EXPECT_EQ(Click(Form1::kPicture3), Outcome::Reported);
+    EXPECT_FALSE(host.FileOpen());
+    EXPECT_EQ(host.FileBytes(kPreset), "1\r\n");
+    ASSERT_TRUE(host.Report());
+    EXPECT_EQ(host.Report()->subject(), kFolder + L"\\wwrun.exe");
+    EXPECT_FALSE(host.HasEnded());
+    EXPECT_EQ(host.Log(), (std::vector<std::wstring>{
+                              L"sound aperta.wav 3",
+                              L"open-write " + kPreset,
+                              L"write 1\r\n",
+                              L"write 0\r\n failed",
+                              L"shell " + kEngine + L" velkor -d alta -d por 2 failed",
+                              L"close " + kPreset,
+                              L"report " + host.Report()->text(),
+                          }));
+}
+
 TEST_F(GameStartTest, AnUnreachableSoundServiceEndsThroughTheReportBeforeTheSave) {
     host.SetSoundUnreachable(true);
     EXPECT_EQ(Click(Form1::kPicture3), Outcome::Reported);

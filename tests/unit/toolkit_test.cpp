@@ -9,6 +9,7 @@
 #include "fake_host.h"
 #include "Form1.h"
 #include "toolkit.h"
+#include "win32/inserts.h"
 
 using tk::fake::FakeHost;
 
@@ -113,10 +114,27 @@ TEST_F(ToolkitTest, EndAtOnceClosesTheOpenFileAndNoTrapTakesIt) {
     EXPECT_FALSE(host.Report());
 }
 
-TEST_F(ToolkitTest, EventWithoutAProcedureRunsNothing) {
-    form.load = [&] { tk::PlayWave(host, "load.wav"); };
-    host.Click(form, 0);  // the button has no Click procedure here
-    EXPECT_TRUE(host.Log().empty());
+// A form that says it answers only the window's Load but counts whatever
+// reaches it.
+class CountingForm final : public tk::Handler {
+public:
+    int raised = 0;
+    bool Handles(int control, tk::Event event) const override {
+        return control == tk::kWindow && event == tk::Event::Load;
+    }
+    void Raise(int, tk::Event, const tk::MouseArgs&) override { ++raised; }
+};
+
+TEST(Dispatch, AnEventWithoutAProcedureReachesNothing) {
+    FakeHost host{kOneButtonSpec};
+    CountingForm counting;
+    host.Click(counting, 0);
+    host.MoveOver(counting, 0);
+    host.MoveAt(counting, 50, 50);
+    EXPECT_EQ(counting.raised, 0);
+    host.Load(counting);
+    EXPECT_EQ(counting.raised, 1) << "the event it answers";
+    EXPECT_FALSE(host.Report());
 }
 
 struct WriteCase {
@@ -223,5 +241,38 @@ TEST(ControlAt, TakesTheFirstShownControlThatCoversThePoint) {
     EXPECT_EQ(tk::ControlAt(spec, 25, 25), 1);
     EXPECT_EQ(tk::ControlAt(spec, 45, 45), 2);
 }
+
+// --- The system's error texts ------------------------------------------------
+
+const wchar_t kProgram[] = L"C:\\Velkor\\wwrun.exe";
+
+struct InsertCase {
+    const wchar_t* text;
+    const wchar_t* subject;
+    const wchar_t* filled;
+};
+
+class FillInsertsTest : public ::testing::TestWithParam<InsertCase> {};
+
+TEST_P(FillInsertsTest, TheFirstInsertNamesTheSubjectAndNoInsertIsLeft) {
+    const InsertCase& c = GetParam();
+    EXPECT_EQ(tk::win32::FillInserts(c.text, c.subject), c.filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FillInsertsTest,
+    ::testing::Values(
+        InsertCase{L"%1 is not a valid Win32 application.\r\n", kProgram,
+                   L"C:\\Velkor\\wwrun.exe is not a valid Win32 application.\r\n"},
+        InsertCase{L"Bad EXE format for %1.", kProgram, L"Bad EXE format for C:\\Velkor\\wwrun.exe."},
+        InsertCase{L"The system cannot find the file specified.", kProgram,
+                   L"The system cannot find the file specified."},
+        InsertCase{L"%1 and %1!s! again", kProgram, L"C:\\Velkor\\wwrun.exe and C:\\Velkor\\wwrun.exe again"},
+        InsertCase{L"Insert %2 (serial %3) into drive %1.", kProgram,
+                   L"Insert  (serial ) into drive C:\\Velkor\\wwrun.exe."},
+        InsertCase{L"%10 and %12!d! are not the first", kProgram, L" and  are not the first"},
+        InsertCase{L"100%% sure, 5% off, %0 stays, and a last %", kProgram,
+                   L"100% sure, 5% off, %0 stays, and a last %"},
+        InsertCase{L"Cannot run %1 in Win32 mode.", L"", L"Cannot run  in Win32 mode."}));
 
 }  // namespace

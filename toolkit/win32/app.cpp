@@ -4,6 +4,7 @@
 // It knows nothing of the program it runs: everything it shows comes from the
 // FormSpec and the program's resources.
 #include "app.h"
+#include "inserts.h"
 
 #include <windows.h>
 
@@ -38,20 +39,28 @@ std::wstring Decimal(unsigned long number) {
     return std::wstring(first, digits + 16);
 }
 
-// The system's own text for an error number, without its line end.
-std::wstring SystemErrorText(DWORD number) {
+// The system's own text for an error number, without its line end, with
+// its inserts filled: "%1 is not a valid Win32 application." names the
+// program. The system's texts are taken with their inserts left as they
+// stand and filled here, since FormatMessageW would read an argument for
+// every insert a text happens to have.
+std::wstring SystemErrorText(DWORD number, const std::wstring& subject) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, number, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring result = length ? std::wstring(text, length) : L"Error " + Decimal(number) + L".";
+    std::wstring result = length ? FillInserts(std::wstring(text, length), subject)
+                                 : L"Error " + Decimal(number) + L".";
     if (text) LocalFree(text);
     while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r')) result.pop_back();
     return result;
 }
 
-// A Failure for the API call that has just failed.
-Failure LastError(const std::wstring& what) { return Failure(GetLastError(), what); }
+// A Failure for the API call that has just failed, about the file or
+// program named by subject.
+Failure LastError(const std::wstring& what, const std::wstring& subject = {}) {
+    return Failure(GetLastError(), what, subject);
+}
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
@@ -63,6 +72,10 @@ std::wstring ProgramOf(const std::wstring& commandLine) {
     }
     return commandLine.substr(0, commandLine.find(L' '));
 }
+
+// Under the pointer: a control, the window's background (kWindow), or
+// nothing of the window's at all.
+constexpr int kNothing = kWindow - 1;
 
 const wchar_t kFormClass[] = L"tkForm";
 const wchar_t kPictureClass[] = L"tkPicture";
@@ -95,6 +108,7 @@ private:
     Image* ImageFor(int resource);
     void Load(Image& image);
     void Raise(int control, Event event, WPARAM keys = 0, LPARAM point = 0);
+    int ControlUnder(POINT screen, POINT& local) const;
     void PaintPicture(HDC dc, const Image* image, int width, int height, int x, int y);
 
     const FormSpec* spec_ = nullptr;
@@ -106,7 +120,7 @@ private:
     Image* background_ = nullptr;
     Handler* handler_ = nullptr;
     bool ended_ = false;             // after the report, no procedure runs again
-    int pressed_ = kWindow;          // the control the left button went down on
+    int pressed_ = kNothing;         // the control the left button went down on
     HWND focus_ = nullptr;           // the control with the focus when the window was left
     HANDLE file_ = INVALID_HANDLE_VALUE;
     using SndPlaySoundA = BOOL(WINAPI*)(LPCSTR, UINT);
@@ -242,6 +256,25 @@ void WinHost::Raise(int control, Event event, WPARAM keys, LPARAM point) {
     Dispatch(*this, *handler_, control, event, args);
 }
 
+// What lies under a point of the screen, as Windows would send it a mouse
+// message: one of the shown controls, the window's client area, or nothing
+// of ours (another window over ours, our frame, the rest of the screen).
+// local is the point in that window's client coordinates.
+int WinHost::ControlUnder(POINT screen, POINT& local) const {
+    HWND under = WindowFromPoint(screen);
+    if (!under) return kNothing;
+    local = screen;
+    ScreenToClient(under, &local);
+    if (under == form_) {
+        RECT client;
+        GetClientRect(form_, &client);
+        return PtInRect(&client, local) ? kWindow : kNothing;
+    }
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        if (windows_[i] == under) return static_cast<int>(i);
+    return kNothing;
+}
+
 void WinHost::PaintPicture(HDC dc, const Image* image, int width, int height, int x, int y) {
     int drawnWidth = 0, drawnHeight = 0;
     if (image && image->info) {
@@ -324,27 +357,40 @@ LRESULT WinHost::OnPictureMessage(int control, HWND window, UINT message, WPARAM
         EndPaint(window, &paint);
         return 0;
     }
-    case WM_MOUSEMOVE:
-        Raise(control, Event::MouseMove, wParam, lParam);
+    case WM_MOUSEMOVE: {
+        // While the left button is held the control keeps the mouse, so
+        // that it sees the release wherever it happens; the move still goes
+        // to whatever lies under the pointer, as it would without that.
+        if (GetCapture() != window) {
+            Raise(control, Event::MouseMove, wParam, lParam);
+            return 0;
+        }
+        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(window, &at);
+        POINT local;
+        const int under = ControlUnder(at, local);
+        if (under != kNothing) Raise(under, Event::MouseMove, wParam, MAKELPARAM(local.x, local.y));
         return 0;
+    }
     case WM_LBUTTONDOWN:
         pressed_ = control;
         SetFocus(window);
         SetCapture(window);
         return 0;
     case WM_LBUTTONUP: {
-        // A click is the left button pressed and released over the same control.
-        const bool click = pressed_ == control;
-        pressed_ = kWindow;
+        // A click is the left button pressed and released over the same
+        // control; a release anywhere else clicks nothing.
+        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(window, &at);
+        POINT local;
+        const bool click = pressed_ == control && ControlUnder(at, local) == control;
+        pressed_ = kNothing;
         if (GetCapture() == window) ReleaseCapture();
-        RECT client;
-        GetClientRect(window, &client);
-        const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (click && PtInRect(&client, at)) Raise(control, Event::Click);
+        if (click) Raise(control, Event::Click);
         return 0;
     }
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != window) pressed_ = kWindow;
+        if (reinterpret_cast<HWND>(lParam) != window) pressed_ = kNothing;
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -375,7 +421,7 @@ void WinHost::OpenRead(const std::wstring& path) {
     Close();
     file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file_ == INVALID_HANDLE_VALUE) throw LastError(L"The file " + Quoted(path) + L" could not be opened.");
+    if (file_ == INVALID_HANDLE_VALUE) throw LastError(L"The file " + Quoted(path) + L" could not be opened.", path);
 }
 
 std::size_t WinHost::Read(char* buffer, std::size_t size) {
@@ -387,10 +433,18 @@ std::size_t WinHost::Read(char* buffer, std::size_t size) {
 
 void WinHost::OpenWrite(const std::wstring& path) {
     Close();
-    file_ = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    // CREATE_ALWAYS refuses to replace a hidden or system file (access
+    // denied) unless it is asked for the same attributes, so an existing
+    // file's are passed on. A read-only file still refuses, as it should.
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    const DWORD existing = GetFileAttributesW(path.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY) &&
+        (existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+        attributes = existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    file_ = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, attributes,
+                        nullptr);
     if (file_ == INVALID_HANDLE_VALUE)
-        throw LastError(L"The file " + Quoted(path) + L" could not be opened for writing.");
+        throw LastError(L"The file " + Quoted(path) + L" could not be opened for writing.", path);
 }
 
 void WinHost::Write(const char* data, std::size_t size) {
@@ -417,7 +471,8 @@ unsigned long WinHost::Shell(const std::wstring& commandLine, int windowStyle) {
     line.push_back(L'\0');
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
-        throw LastError(L"The program " + Quoted(ProgramOf(commandLine)) + L" could not be started.");
+        throw LastError(L"The program " + Quoted(ProgramOf(commandLine)) + L" could not be started.",
+                        ProgramOf(commandLine));
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return process.dwProcessId;
@@ -432,11 +487,11 @@ void WinHost::SndPlaySound(const char* name, unsigned flags) {
         if (length == 0 || length >= MAX_PATH) throw LastError(L"The system folder could not be found.");
         const std::wstring path = std::wstring(folder, length) + L"\\winmm.dll";
         HMODULE winmm = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-        if (!winmm) throw LastError(L"The sound library " + Quoted(path) + L" could not be loaded.");
+        if (!winmm) throw LastError(L"The sound library " + Quoted(path) + L" could not be loaded.", path);
         sndPlaySound_ = reinterpret_cast<SndPlaySoundA>(
             reinterpret_cast<void*>(GetProcAddress(winmm, "sndPlaySoundA")));
         if (!sndPlaySound_)
-            throw LastError(L"The sound library " + Quoted(path) + L" has no sndPlaySoundA.");
+            throw LastError(L"The sound library " + Quoted(path) + L" has no sndPlaySoundA.", path);
     }
     sndPlaySound_(name, flags);  // a sound that cannot be played is no failure
 }
@@ -458,7 +513,7 @@ void WinHost::ReportUnhandled(const Failure& failure) {
     ended_ = true;
     Close();
     std::wstring text = failure.text();
-    if (failure.number() != 0) text += L"\n\n" + SystemErrorText(failure.number());
+    if (failure.number() != 0) text += L"\n\n" + SystemErrorText(failure.number(), failure.subject());
     MessageBoxW(form_, text.c_str(), spec_ ? spec_->caption : L"Error",
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     ExitProcess(1);
