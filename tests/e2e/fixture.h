@@ -50,6 +50,11 @@ protected:
     void Hover(Button button);
     void Press(Button button);
     void MoveToBackground();  // a point of the title picture near no button
+    // The left button pressed or released where the pointer is.
+    void MouseDown() { Env().screen().LeftButton(true); }
+    void MouseUp() { Env().screen().LeftButton(false); }
+    // Closes the form as its close box does.
+    void CloseForm(const std::string& caption = "Velkor") { Env().screen().RequestClose(FormWindow(caption)); }
 
     // Waits until the window shows the look, with the title picture around
     // the buttons; a failure says what each button showed and keeps a picture.

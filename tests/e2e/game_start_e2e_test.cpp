@@ -1,5 +1,9 @@
 // start.exe under Wine: Preset.dat as the start button leaves it, the engine's
 // command line as the stand-in received it, and how the launcher ends.
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -11,6 +15,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
 
 const SoundCall kAutorun{"autorun.wav", 3};
 const SoundCall kAperta{"aperta.wav", 3};
@@ -31,7 +37,10 @@ struct StartCase {
     Look startupLook;    // after start-up
     const char* tail;    // the engine's arguments after the program path
     std::optional<std::string> after;  // Preset.dat afterwards; nothing: no file
+    unsigned attributes = 0;  // Windows attributes Preset.dat is given first
 };
+
+constexpr unsigned kHidden = 0x2, kSystem = 0x4;
 
 const StartCase kStartCases[] = {
     {"FirstRun", std::nullopt, Setting::Plain, Resting(0, 0), "velkor -d alta -d ing", "0\r\n0\r\n"},
@@ -45,6 +54,12 @@ const StartCase kStartCases[] = {
     {"DiskFull", std::nullopt, Setting::FullDisk, Resting(0, 0), "velkor -d alta -d ing", std::nullopt},
     {"FolderReadOnly", std::nullopt, Setting::FolderReadOnly, Resting(0, 0), "velkor -d alta -d ing",
      std::nullopt},
+    // Windows replaces a hidden or system file only when asked for its
+    // attributes; the file keeps them.
+    {"HiddenPreset", "1\r\n1\r\n9\r\n", Setting::Plain, Resting(1, 1), "velkor -d por", "1\r\n1\r\n", kHidden},
+    {"SystemPreset", "1\r\n1\r\n9\r\n", Setting::Plain, Resting(1, 1), "velkor -d por", "1\r\n1\r\n", kSystem},
+    {"HiddenSystemPreset", "1\r\n1\r\n9\r\n", Setting::Plain, Resting(1, 1), "velkor -d por", "1\r\n1\r\n",
+     kHidden | kSystem},
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -83,6 +98,11 @@ TEST_P(GameStart, SavesStartsTheEngineAndEnds) {
         break;
     }
 
+    if (c.attributes) {
+        ASSERT_EQ(Env().FileAttributes(preset_, c.attributes).value_or(0) & (kHidden | kSystem), c.attributes)
+            << "Preset.dat's attributes could not be set";
+    }
+
     LaunchStart(env);
     ASSERT_TRUE(WaitForForm());
     ExpectLook(c.startupLook, "after start-up");
@@ -96,6 +116,17 @@ TEST_P(GameStart, SavesStartsTheEngineAndEnds) {
     EXPECT_EQ(engine->cwd, Environment::DosPath(cwd_)) << "not the directory start.exe was started in";
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_THAT(Sounds(), ElementsAre(kAutorun, kAperta));
+    // One open for writing, replacing the file, which asks for the file's
+    // own hidden and system attributes, or for none.
+    std::vector<CreateFileCall> writes;
+    for (const CreateFileCall& call : ParseCreateFileTrace(ReadFile(trace_).value_or("")))
+        if (call.path.ends_with("\\Preset.dat") && call.disposition == 2) writes.push_back(call);
+    ASSERT_EQ(writes.size(), 1u) << "CreateFileW(..., CREATE_ALWAYS, ...) of Preset.dat";
+    EXPECT_EQ(writes[0].attributes, c.attributes ? c.attributes : 0x80u) << "the attributes asked for";
+    if (c.attributes) {
+        EXPECT_EQ(Env().FileAttributes(preset_).value_or(0) & (kHidden | kSystem), c.attributes)
+            << "Preset.dat lost its attributes";
+    }
 
     if (c.setting == Setting::FullDisk) {
         char target[64] = {};
@@ -138,17 +169,89 @@ TEST_F(GameStartTest, AtTheRootOfADrive) {
     EXPECT_EQ(Hex(ReadFile(root + "/Preset.dat").value_or("(no file)")), "30 0D 0A 30 0D 0A");
 }
 
-TEST_F(GameStartTest, MissingEngineEndsThroughTheReportAfterTheSave) {
+// The processes that have the file open, by its real path. Under Wine the
+// program and the wineserver each hold a Unix descriptor of a Windows file
+// while a handle to it is open.
+std::vector<std::string> ProcessesHolding(const std::string& path) {
+    std::vector<std::string> holders;
+    char real[4096];
+    if (!realpath(path.c_str(), real)) return holders;
+    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = process.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", error)) {
+            std::error_code unreadable;
+            if (std::filesystem::read_symlink(fd.path(), unreadable) == real) {
+                std::string name = ReadFile(process.path() / "comm").value_or("?");
+                if (!name.empty() && name.back() == '\n') name.pop_back();
+                holders.push_back(pid + " (" + name + ")");
+                break;
+            }
+        }
+    }
+    return holders;
+}
+
+// How wwrun.exe cannot be started.
+enum class Engine { Missing, EmptyFile, TextFile, RenamedDll };
+
+struct NoEngineCase {
+    const char* name;
+    Engine engine;
+    bool saveFails;  // Preset.dat is a link to /dev/full: the save fails with the file open
+};
+
+const NoEngineCase kNoEngineCases[] = {
+    {"Missing", Engine::Missing, false},
+    {"EmptyFile", Engine::EmptyFile, false},
+    {"TextFile", Engine::TextFile, false},
+    {"RenamedDll", Engine::RenamedDll, false},
+    {"MissingAfterAFailedSave", Engine::Missing, true},
+};
+
+void PrintTo(const NoEngineCase& c, std::ostream* os) { *os << c.name; }
+
+class EngineCannotStart : public WineTest, public ::testing::WithParamInterface<NoEngineCase> {};
+
+TEST_P(EngineCannotStart, TheReportNamesTheProgramAfterTheSaveAndTheLauncherEnds) {
+    const NoEngineCase& c = GetParam();
     LayOutGame();
-    RemoveAll(game_ + "/wwrun.exe");
+    const std::string engine = game_ + "/wwrun.exe";
+    RemoveAll(engine);
+    switch (c.engine) {
+    case Engine::Missing:
+        break;
+    case Engine::EmptyFile:
+        WriteFile(engine, "");
+        break;
+    case Engine::TextFile:
+        WriteFile(engine, "velkor -d alta -d ing\r\n");
+        break;
+    case Engine::RenamedDll:
+        CopyFile(Env().paths().plantedWinmm, engine);
+        break;
+    }
+    if (c.saveFails) {
+        ASSERT_EQ(symlink("/dev/full", preset_.c_str()), 0);
+    }
     LaunchStart();
     ASSERT_TRUE(WaitForForm());
     Press(kStart);
     const auto box = WaitForMessageBox();
     ASSERT_TRUE(box) << "no report was shown";
-    EXPECT_THAT(box->Text(), HasSubstr(Environment::DosPath(game_) + "\\wwrun.exe"));
-    // The save ran before the process start failed.
-    EXPECT_EQ(Hex(ReadFile(preset_).value_or("(no file)")), "30 0D 0A 30 0D 0A");
+    const std::string program = Environment::DosPath(game_) + "\\wwrun.exe";
+    EXPECT_THAT(box->Text(), HasSubstr(program));
+    EXPECT_THAT(box->Text(), Not(HasSubstr("%1"))) << "an insert of the system's text is left unfilled";
+    if (c.saveFails) {
+        char target[64] = {};
+        EXPECT_EQ(readlink(preset_.c_str(), target, sizeof target - 1), 9);
+        EXPECT_STREQ(target, "/dev/full");
+    } else {
+        // The save ran before the process start failed.
+        EXPECT_EQ(Hex(ReadFile(preset_).value_or("(no file)")), "30 0D 0A 30 0D 0A");
+    }
+    EXPECT_THAT(ProcessesHolding(preset_), IsEmpty()) << "Preset.dat is still open while the report shows";
     EXPECT_TRUE(program_.Running()) << "start.exe must wait for the report to be dismissed";
     Dismiss(*box);
     const int code = ExitCode();
@@ -159,6 +262,9 @@ TEST_F(GameStartTest, MissingEngineEndsThroughTheReportAfterTheSave) {
     EXPECT_THAT(Sounds(), ElementsAre(kAutorun, kAperta));
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, EngineCannotStart, ::testing::ValuesIn(kNoEngineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GameStartTest, ClosingTheWindowWritesNothingAndStartsNothing) {
     LayOutGame();
     LaunchStart();
@@ -167,7 +273,7 @@ TEST_F(GameStartTest, ClosingTheWindowWritesNothingAndStartsNothing) {
     // A choice made and then dropped with the window.
     Press(kPortuguese);
     SoundsOnce(2);
-    Env().screen().RequestClose(FormWindow());
+    CloseForm();
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_FALSE(Exists(preset_)) << "Preset.dat was written";
     EXPECT_FALSE(Exists(record_)) << "the engine was started";

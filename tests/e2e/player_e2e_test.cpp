@@ -49,7 +49,7 @@ TEST_P(Startup, MarksWhatPresetHolds) {
     EXPECT_THAT(SoundsOnce(1), ElementsAre(kAutorun));
     MoveToBackground();
     ExpectLook(c.afterBackgroundMove, "after the first move over the background");
-    Env().screen().RequestClose(FormWindow());
+    CloseForm();
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_EQ(Hex(ReadFile(preset_).value_or("(no file)")), Hex(c.preset)) << "Preset.dat changed";
     EXPECT_THAT(Sounds(), ElementsAre(kAutorun));
@@ -89,29 +89,122 @@ TEST_F(HoverTest, EachButtonLightsUnderThePointerAndRestsOverTheBackground) {
     MoveToBackground();
     ExpectLook(rest, "pointer over the background at last");
 
-    Env().screen().RequestClose(FormWindow());
+    CloseForm();
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_THAT(Sounds(), ElementsAre(kAutorun)) << "a move made a sound";
 }
 
 TEST_F(HoverTest, MovingStraightBetweenTheResolutionButtonsLeavesBothLit) {
     LayOutGame();
-    WriteFile(preset_, "0\r\n1\r\n");
+    WriteFile(preset_, "0\r\n0\r\n");  // 800x600 marked, 640x480 plain at rest
     LaunchStart();
     ASSERT_TRUE(WaitForForm());
-    const Look rest = Resting(0, 1);
+    const Look rest = Resting(0, 0);
     ExpectLook(rest, "after start-up");
-    // The two buttons are one row apart (198 and 200): the pointer steps
-    // from the lowest row of one to the top row of the other.
-    MoveTo(300, 197);
-    ExpectLook(With(rest, k800, Shows::Lit), "pointer over 800x600");
-    MoveTo(300, 201);
-    ExpectLook(With(rest, k800, Shows::Lit), "pointer straight onto 640x480");
+    // The two buttons lie one row apart: 800x600 ends at row 198 and
+    // 640x480 begins at row 200. The pointer steps from 640x480's top row
+    // straight to 800x600's bottom row, over row 199 with no event there.
+    MoveTo(300, 200);
+    ExpectLook(With(rest, k640, Shows::Lit), "pointer over 640x480");
+    MoveTo(300, 198);
+    ExpectLook(With(rest, k640, Shows::Lit), "pointer straight onto 800x600: 640x480 still lit");
     MoveToBackground();
     ExpectLook(rest, "pointer over the background");
-    Env().screen().RequestClose(FormWindow());
+    CloseForm();
     EXPECT_EQ(ExitCode(), 0);
 }
+
+// With the left button held a move goes, as any move does, to whatever lies
+// under the pointer; a press and a release on different places click nothing.
+using DragTest = WineTest;
+
+TEST_F(DragTest, MovesWithTheButtonHeldLightAndRestAndTheReleaseElsewhereClicksNothing) {
+    LayOutGame();
+    WriteFile(preset_, "0\r\n0\r\n");
+    LaunchStart();
+    ASSERT_TRUE(WaitForForm());
+    const Look rest = Resting(0, 0);
+    ExpectLook(rest, "after start-up");
+    Hover(kPortuguese);
+    ExpectLook(With(rest, kPortuguese, Shows::Lit), "pointer over the Portuguese flag");
+    MouseDown();
+    MoveToBackground();
+    ExpectLook(rest, "pressed on the Portuguese flag and dragged over the background");
+    Hover(k640);
+    ExpectLook(With(rest, k640, Shows::Lit), "dragged on over 640x480");
+    MouseUp();
+    MoveToBackground();
+    ExpectLook(rest, "released on 640x480, then over the background: no choice has changed");
+    EXPECT_THAT(Sounds(), ElementsAre(kAutorun)) << "the release clicked a button";
+    CloseForm();
+    EXPECT_EQ(ExitCode(), 0);
+    EXPECT_FALSE(Exists(record_)) << "the engine was started";
+}
+
+// A press and a release with the pointer moved between them, by places of
+// the client area; "outside" is a point of the screen beyond the window.
+struct ReleaseCase {
+    const char* name;
+    std::vector<const char*> path;  // where the button goes down, where it moves, where it comes up
+    bool clicks;
+};
+
+const ReleaseCase kReleaseCases[] = {
+    {"PressedOnStartReleasedOnTheBackground", {"start", "background"}, false},
+    {"PressedOnTheBackgroundReleasedOnStart", {"background", "start"}, false},
+    {"PressedOnStartReleasedOnAnotherButton", {"start", "background", "english"}, false},
+    {"PressedOnStartReleasedOutsideTheWindow", {"start", "outside"}, false},
+    {"PressedOnStartSlidOffAndBack", {"start", "background", "start"}, true},
+    {"PressedOnStartSlidOutOfTheWindowAndBack", {"start", "outside", "start"}, true},
+};
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+
+class PressAndRelease : public WineTest, public ::testing::WithParamInterface<ReleaseCase> {
+protected:
+    void Go(const std::string& where) {
+        if (where == "start") Hover(kStart);
+        else if (where == "english") Hover(kEnglish);
+        else if (where == "background") MoveToBackground();
+        else Env().screen().MoveTo(client_.x + client_.width + 200, client_.y + client_.height / 2);
+    }
+};
+
+TEST_P(PressAndRelease, ClicksOnlyWhenPressedAndReleasedOnTheSameButton) {
+    const ReleaseCase& c = GetParam();
+    LayOutGame();
+    LaunchStart();
+    ASSERT_TRUE(WaitForForm());
+    ExpectLook(Resting(0, 0), "after start-up");
+    Go(c.path.front());
+    MouseDown();
+    for (std::size_t i = 1; i < c.path.size(); ++i) Go(c.path[i]);
+    MouseUp();
+    if (c.clicks) {
+        const auto engine = WaitForRecord(record_);
+        ASSERT_TRUE(engine) << "the stand-in engine was not started";
+        EXPECT_EQ(engine->commandLine, EngineLine("velkor -d alta -d ing"));
+        EXPECT_EQ(ExitCode(), 0);
+        EXPECT_EQ(Hex(ReadFile(preset_).value_or("(no file)")), "30 0D 0A 30 0D 0A");
+        EXPECT_THAT(Sounds(), ElementsAre(kAutorun, kAperta));
+        return;
+    }
+    // A look after the release shows that the window has taken it.
+    MoveToBackground();
+    ExpectLook(Resting(0, 0), "over the background after the release");
+    EXPECT_TRUE(program_.Running()) << "start.exe ended";
+    EXPECT_FALSE(Exists(record_)) << "the engine was started";
+    EXPECT_FALSE(Exists(preset_)) << "Preset.dat was written";
+    EXPECT_THAT(Sounds(), ElementsAre(kAutorun)) << "the release clicked a button";
+    // Nothing of the press is left over: a plain click still starts the game.
+    Press(kStart);
+    ASSERT_TRUE(WaitForRecord(record_)) << "a click after the release did not start the engine";
+    EXPECT_EQ(ExitCode(), 0);
+    EXPECT_THAT(Sounds(), ElementsAre(kAutorun, kAperta));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PressAndRelease, ::testing::ValuesIn(kReleaseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The whole road, with the two sounds in place and with both missing: the
 // same pictures, file and command line, silently.
@@ -149,7 +242,7 @@ TEST_P(WholeRoad, ChoicesAreMadeSavedPassedAndRememberedNextRun) {
     LaunchStart();
     ASSERT_TRUE(WaitForForm());
     ExpectLook(Resting(1, 1), "after start-up of the next run");
-    Env().screen().RequestClose(FormWindow());
+    CloseForm();
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_TRUE(Env().MessageBoxes().empty());
 }

@@ -31,7 +31,58 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+// Undoes the escapes of Wine's debugstr_w (\\ \" \n \r \t \xNNNN) into UTF-8.
+std::string UnescapeWide(const std::string& text) {
+    std::string out;
+    auto put = [&](unsigned c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        if (c == 'n') out += '\n';
+        else if (c == 'r') out += '\r';
+        else if (c == 't') out += '\t';
+        else if (c == 'x' && i + 4 < text.size()) {
+            put(static_cast<unsigned>(std::stoul(text.substr(i + 1, 4), nullptr, 16)));
+            i += 4;
+        } else out += c;
+    }
+    return out;
+}
+
 }  // namespace
+
+std::vector<CreateFileCall> ParseCreateFileTrace(const std::string& trace) {
+    //   0024:Call KERNEL32.CreateFileW(00ba5b40 L"Z:\\game\\Preset.dat",40000000,00000001,00000000,
+    //             00000002,00000080,00000000) ret=0040a33d
+    // (on one line): name, access, share mode, security, disposition,
+    // attributes and flags, template.
+    static const std::regex call(
+        R"re(^[0-9a-f]+:Call KERNEL32\.CreateFileW\([0-9a-f]+ L"(.*)",([0-9a-f]+),([0-9a-f]+),[0-9a-f]+,([0-9a-f]+),([0-9a-f]+),[0-9a-f]+\) ret=)re");
+    std::vector<CreateFileCall> calls;
+    std::istringstream lines(trace);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (!std::regex_search(line, m, call)) continue;
+        auto hex = [&](int group) { return static_cast<unsigned>(std::stoul(m[group], nullptr, 16)); };
+        calls.push_back({UnescapeWide(m[1]), hex(2), hex(3), hex(4), hex(5)});
+    }
+    return calls;
+}
 
 void PrintTo(const SoundCall& call, std::ostream* os) { *os << '"' << call.name << "\" flags " << call.flags; }
 

@@ -22,6 +22,13 @@ struct SoundCall {
 void PrintTo(const SoundCall& call, std::ostream* os);
 std::vector<SoundCall> ParseSoundTrace(const std::string& trace);
 
+// One CreateFileW call as Wine's relay trace shows it, in call order.
+struct CreateFileCall {
+    std::string path;  // UTF-8
+    unsigned access = 0, share = 0, disposition = 0, attributes = 0;
+};
+std::vector<CreateFileCall> ParseCreateFileTrace(const std::string& trace);
+
 // What the stand-in engine recorded.
 struct EngineRecord {
     std::string commandLine, cwd;

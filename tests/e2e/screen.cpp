@@ -137,6 +137,11 @@ void Screen::Click(int x, int y) {
     Sync();
 }
 
+void Screen::LeftButton(bool down) {
+    XTestFakeButtonEvent(Dpy(display_), 1, down ? True : False, CurrentTime);
+    Sync();
+}
+
 void Screen::DoubleClick(int x, int y) {
     Click(x, y);
     XTestFakeButtonEvent(Dpy(display_), 1, True, 40);

@@ -32,6 +32,8 @@ public:
     void Click(int x, int y);
     void DoubleClick(int x, int y);
     void Drag(int fromX, int fromY, int toX, int toY);
+    // The left button pressed, or released, where the pointer is.
+    void LeftButton(bool down);
     void Key(const char* keysym);
     // What a window manager sends when the close box is pressed; nothing for
     // window 0 (no window found).

@@ -38,6 +38,12 @@ protected:
         }
     }
 
+    // Waits until the control with the keyboard focus is the button.
+    bool FocusComesTo(Button b) {
+        const Rect r = ButtonRect(b);
+        return WaitUntil([&] { return Env().FocusedControl("tkForm") == std::make_pair(r.x, r.y); }, 5s, 50ms);
+    }
+
     // Waits for the client area to take the size.
     bool WaitForClientSize(const std::function<bool(const Rect&)>& fits) {
         return WaitUntil(
@@ -154,22 +160,18 @@ TEST_F(WindowTest, TabWalksTheShownButtonsAndEnterAndEscapePressNothing) {
     const unsigned long window = FormWindow("Velkor");
     ASSERT_NE(window, 0u);
     ExpectLook(Resting(0, 0), "after start-up");
-    auto focusAt = [&](Button b) {
-        const Rect r = ButtonRect(b);
-        return WaitUntil([&] { return Env().FocusedControl("tkForm") == std::make_pair(r.x, r.y); }, 5s, 50ms);
-    };
     // The window opens with the focus on the first button in tab order.
-    ASSERT_TRUE(focusAt(kStart)) << "the start button does not have the focus at first";
+    ASSERT_TRUE(FocusComesTo(kStart)) << "the start button does not have the focus at first";
     for (const Button next : {kEnglish, kPortuguese, k640, k800, kStart}) {
         Env().screen().Key("Tab");
-        EXPECT_TRUE(focusAt(next)) << "Tab did not move the focus to " << ButtonName(next);
+        EXPECT_TRUE(FocusComesTo(next)) << "Tab did not move the focus to " << ButtonName(next);
     }
     // On the start button, Enter and Escape do nothing; the Tab after them
     // shows that they were taken.
     Env().screen().Key("Return");
     Env().screen().Key("Escape");
     Env().screen().Key("Tab");
-    EXPECT_TRUE(focusAt(kEnglish));
+    EXPECT_TRUE(FocusComesTo(kEnglish));
     EXPECT_TRUE(program_.Running()) << "start.exe ended";
     EXPECT_FALSE(Exists(record_)) << "the engine was started";
     EXPECT_THAT(Sounds(), ElementsAre(SoundCall{"autorun.wav", 3}));
@@ -178,6 +180,47 @@ TEST_F(WindowTest, TabWalksTheShownButtonsAndEnterAndEscapePressNothing) {
     Env().screen().RequestClose(window);
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_FALSE(Exists(preset_));
+}
+
+// The window gets the focus back to the button that had it whenever it is
+// active again: after another program's window had the activation, and
+// after being minimized and restored.
+TEST_F(WindowTest, TheFocusComesBackToItsButtonWhenTheWindowIsActiveAgain) {
+    LaunchStart();
+    ASSERT_TRUE(WaitForForm());
+    ExpectLook(Resting(0, 0), "after start-up");
+    ASSERT_TRUE(FocusComesTo(kStart)) << "the start button does not have the focus at first";
+    Env().screen().Key("Tab");
+    Env().screen().Key("Tab");
+    ASSERT_TRUE(FocusComesTo(kPortuguese)) << "two Tabs did not move the focus to the Portuguese flag";
+
+    // Another program's window opens and takes the activation; when it
+    // closes, the launcher's window is active again.
+    CopyFile(Env().paths().probe, game_ + "/probe.exe");
+    Process other = Env().StartWine(game_ + "/probe.exe", {"events"}, cwd_, dir_ + "/probe-trace.txt");
+    const unsigned long otherWindow = FormWindow("Probe Ação");
+    ASSERT_NE(otherWindow, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Env().FocusedControl("tkForm") != std::make_pair(288, 80); }, 5s, 50ms))
+        << "the other window did not take the activation";
+    Env().screen().RequestClose(otherWindow);
+    EXPECT_EQ(other.Wait(15s), 0) << "the other program did not end";
+    EXPECT_TRUE(FocusComesTo(kPortuguese)) << "the focus did not come back after another window was active";
+
+    // Minimized and restored.
+    const Rect shown = client_;
+    Env().Peek({"sys", "tkForm", "minimize"});
+    ASSERT_TRUE(WaitForClientSize([](const Rect& r) { return r.width < 200 || r.height < 200; }))
+        << "the window was not minimized";
+    Env().Peek({"sys", "tkForm", "restore"});
+    ASSERT_TRUE(WaitForClientSize([&](const Rect& r) { return r.width == shown.width && r.height == shown.height; }))
+        << "the window did not come back";
+    EXPECT_TRUE(FocusComesTo(kPortuguese)) << "the focus did not come back after the window was restored";
+
+    // And Tab goes on from there.
+    Env().screen().Key("Tab");
+    EXPECT_TRUE(FocusComesTo(k640));
+    CloseForm();
+    EXPECT_EQ(ExitCode(), 0);
 }
 
 }  // namespace

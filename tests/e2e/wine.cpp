@@ -25,17 +25,18 @@ namespace {
 
 // Bumped whenever the prefix's set-up below changes, so that an older
 // prefix is made again.
-const char kPrefixStamp[] = "velkor-e2e-prefix 1\n";
+const char kPrefixStamp[] = "velkor-e2e-prefix 2\n";
 
 const char kPrefixRegistry[] =
     "Windows Registry Editor Version 5.00\r\n\r\n"
     // Without a window manager Wine waits 2 s whenever a window is withdrawn;
     // unmanaged, it draws the frame itself.
     "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n\"Managed\"=\"N\"\r\n\r\n"
-    // With WINEDEBUG=+relay only these two are traced: the sound call with
-    // its flags, and the conversion of its 8-bit name inside winmm.
+    // With WINEDEBUG=+relay only these are traced: the sound call with its
+    // flags, the conversion of its 8-bit name inside winmm, and the opening
+    // of files with its disposition and attributes.
     "[HKEY_CURRENT_USER\\Software\\Wine\\Debug]\r\n"
-    "\"RelayInclude\"=\"winmm.sndPlaySoundA;ntdll.RtlCreateUnicodeStringFromAsciiz\"\r\n\r\n"
+    "\"RelayInclude\"=\"winmm.sndPlaySoundA;ntdll.RtlCreateUnicodeStringFromAsciiz;kernel32.CreateFileW\"\r\n\r\n"
     // A crash ends the program instead of waiting on a dialog.
     "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n\"ShowCrashDialog\"=dword:00000000\r\n\r\n";
 
@@ -155,10 +156,12 @@ std::string Environment::SetUp() {
     paths_.wwrun = paths_.windowsBuild + "/tools/wwrun/wwrun.exe";
     paths_.probe = paths_.windowsBuild + "/tests/e2e/win32/probe.exe";
     paths_.holdfile = paths_.windowsBuild + "/tests/e2e/win32/holdfile.exe";
+    paths_.fileattr = paths_.windowsBuild + "/tests/e2e/win32/fileattr.exe";
     paths_.plantedWinmm = paths_.windowsBuild + "/tests/e2e/win32/winmm.dll";
     paths_.peek = paths_.windowsBuild + "/tests/e2e/win32/peek.exe";
     for (const std::string* p :
-         {&paths_.start, &paths_.wwrun, &paths_.probe, &paths_.holdfile, &paths_.plantedWinmm, &paths_.peek})
+         {&paths_.start, &paths_.wwrun, &paths_.probe, &paths_.holdfile, &paths_.plantedWinmm, &paths_.peek,
+          &paths_.fileattr})
         if (!Exists(*p))
             return "missing " + *p + ": build the windows preset first (cmake --preset windows && cmake --build --preset windows)";
     MakeDirs(paths_.work);
@@ -206,9 +209,9 @@ Process Environment::StartWine(const std::string& program, const std::vector<std
     return Process(options);
 }
 
-std::vector<std::string> Environment::Peek(const std::vector<std::string>& args) {
+std::vector<std::string> Environment::Ask(const std::string& program, const std::vector<std::string>& args) {
     Process::Options options;
-    options.argv = {"wine", paths_.peek};
+    options.argv = {"wine", program};
     options.argv.insert(options.argv.end(), args.begin(), args.end());
     options.env = WineEnvironment();
     for (std::string& e : options.env)
@@ -235,5 +238,17 @@ std::optional<std::pair<int, int>> Environment::FocusedControl(const std::string
 }
 
 std::uint32_t Environment::FaceColour() { return ParseFaceColour(Peek({"colour"})); }
+
+std::optional<unsigned> Environment::FileAttributes(const std::string& path, std::optional<unsigned> set) {
+    std::vector<std::string> args = {DosPath(path)};
+    if (set) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", *set);
+        args.push_back(hex);
+    }
+    for (const std::string& line : Ask(paths_.fileattr, args))
+        if (line.rfind("attributes ", 0) == 0) return static_cast<unsigned>(std::stoul(line.substr(11), nullptr, 16));
+    return std::nullopt;
+}
 
 }  // namespace e2e

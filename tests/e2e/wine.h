@@ -24,7 +24,7 @@ Environment& Env();
 // Paths of the built programs, the committed pictures and the work folder.
 struct Paths {
     std::string windowsBuild, resources, work;
-    std::string start, wwrun, probe, holdfile, plantedWinmm, peek;
+    std::string start, wwrun, probe, holdfile, plantedWinmm, peek, fileattr;
 };
 
 class Environment {
@@ -42,8 +42,11 @@ public:
     Process StartWine(const std::string& program, const std::vector<std::string>& args,
                       const std::string& cwd, const std::string& stderrPath,
                       const std::vector<std::string>& extraEnv = {}, bool pipes = false);
-    // Runs peek.exe and returns its lines, without the closing "end".
-    std::vector<std::string> Peek(const std::vector<std::string>& args);
+    // Runs a tool of ours that answers in lines and returns them, without
+    // the closing "end".
+    std::vector<std::string> Ask(const std::string& program, const std::vector<std::string>& args);
+    // Runs peek.exe and returns its lines.
+    std::vector<std::string> Peek(const std::vector<std::string>& args) { return Ask(paths_.peek, args); }
     std::vector<MessageBox> MessageBoxes();
     // The client area of each shown window of the class, on the screen.
     std::vector<Rect> FormClients(const std::string& windowClass);
@@ -52,6 +55,9 @@ public:
     std::optional<std::pair<int, int>> FocusedControl(const std::string& windowClass);
     // The system's face colour, which a window shows where nothing is drawn.
     std::uint32_t FaceColour();
+    // A file's attributes as Windows sees them, after giving it the new ones
+    // if there are any; nothing when they cannot be read or set.
+    std::optional<unsigned> FileAttributes(const std::string& path, std::optional<unsigned> set = std::nullopt);
 
     // The DOS path of a Unix path under the prefix's Z: drive.
     static std::string DosPath(const std::string& unixPath);

@@ -121,7 +121,7 @@ private:
     Handler* handler_ = nullptr;
     bool ended_ = false;             // after the report, no procedure runs again
     int pressed_ = kNothing;         // the control the left button went down on
-    HWND focus_ = nullptr;           // the control with the focus when the window was left
+    HWND focus_ = nullptr;           // the control that had the focus last
     HANDLE file_ = INVALID_HANDLE_VALUE;
     using SndPlaySoundA = BOOL(WINAPI*)(LPCSTR, UINT);
     SndPlaySoundA sndPlaySound_ = nullptr;
@@ -321,14 +321,16 @@ LRESULT WinHost::OnFormMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
         Raise(kWindow, Event::MouseMove, wParam, lParam);
         return 0;
     case WM_ACTIVATE:
-        // As a dialog does: the focus goes back to the control that had it,
-        // or to the first in the tab order, so that Tab starts from there.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && GetParent(focus) == window) focus_ = focus;
-        } else {
-            SetFocus(focus_ ? focus_ : GetNextDlgTabItem(window, nullptr, FALSE));
-        }
+        // As a dialog does: whenever the window becomes active, or is given
+        // the focus itself (restored while it stayed active), the focus goes
+        // on to the control that had it last, or to the first in the tab
+        // order, so that Tab goes on from there. The control is noted as it
+        // takes the focus, not as the window is left: a window can become
+        // active again without having been left.
+        if (LOWORD(wParam) == WA_INACTIVE) return 0;
+        [[fallthrough]];
+    case WM_SETFOCUS:
+        SetFocus(focus_ ? focus_ : GetNextDlgTabItem(window, nullptr, FALSE));
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -372,6 +374,9 @@ LRESULT WinHost::OnPictureMessage(int control, HWND window, UINT message, WPARAM
         if (under != kNothing) Raise(under, Event::MouseMove, wParam, MAKELPARAM(local.x, local.y));
         return 0;
     }
+    case WM_SETFOCUS:
+        focus_ = window;
+        return 0;
     case WM_LBUTTONDOWN:
         pressed_ = control;
         SetFocus(window);
