@@ -11,31 +11,13 @@ namespace e2e {
 
 namespace {
 
-// Undoes the escapes of Wine's debugstr_a: \\ \" \n \r \t \xNN.
-std::string Unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 >= text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char c = text[++i];
-        if (c == 'n') out += '\n';
-        else if (c == 'r') out += '\r';
-        else if (c == 't') out += '\t';
-        else if (c == 'x' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else out += c;
-    }
-    return out;
-}
-
-// Undoes the escapes of Wine's debugstr_w (\\ \" \n \r \t \xNNNN) into UTF-8.
-std::string UnescapeWide(const std::string& text) {
+// Undoes the escapes of Wine's debugstr_a and debugstr_w: \\ \" \n \r \t,
+// and \xNN, a byte, or for a wide string \xNNNN, a character, which becomes
+// UTF-8.
+std::string Unescape(const std::string& text, bool wide = false) {
     std::string out;
     auto put = [&](unsigned c) {
-        if (c < 0x80) {
+        if (!wide || c < 0x80) {
             out += static_cast<char>(c);
         } else if (c < 0x800) {
             out += static_cast<char>(0xC0 | (c >> 6));
@@ -46,6 +28,7 @@ std::string UnescapeWide(const std::string& text) {
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     };
+    const std::size_t digits = wide ? 4 : 2;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\' || i + 1 >= text.size()) {
             out += text[i];
@@ -55,9 +38,9 @@ std::string UnescapeWide(const std::string& text) {
         if (c == 'n') out += '\n';
         else if (c == 'r') out += '\r';
         else if (c == 't') out += '\t';
-        else if (c == 'x' && i + 4 < text.size()) {
-            put(static_cast<unsigned>(std::stoul(text.substr(i + 1, 4), nullptr, 16)));
-            i += 4;
+        else if (c == 'x' && i + digits < text.size()) {
+            put(static_cast<unsigned>(std::stoul(text.substr(i + 1, digits), nullptr, 16)));
+            i += digits;
         } else out += c;
     }
     return out;
@@ -79,7 +62,7 @@ std::vector<CreateFileCall> ParseCreateFileTrace(const std::string& trace) {
     while (std::getline(lines, line)) {
         if (!std::regex_search(line, m, call)) continue;
         auto hex = [&](int group) { return static_cast<unsigned>(std::stoul(m[group], nullptr, 16)); };
-        calls.push_back({UnescapeWide(m[1]), hex(2), hex(3), hex(4), hex(5)});
+        calls.push_back({Unescape(m[1], true), hex(2), hex(3), hex(4), hex(5)});
     }
     return calls;
 }

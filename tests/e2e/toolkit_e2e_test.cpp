@@ -19,7 +19,7 @@ protected:
     }
     std::string Record() { return ReadFile(game_ + "/probe-record.txt").value_or(""); }
     bool WaitForRecordLine(const std::string& line) {
-        return WaitUntil([&] { return Record().find(line + "\n") != std::string::npos; }, 10s);
+        return WaitUntil([&] { return Record().find(line + "\n") != std::string::npos; }, Patience(10s));
     }
 };
 

@@ -29,7 +29,7 @@ protected:
                     if (shown.rgb[i] != expected.rgb[i]) ++wrong;
                 return wrong == 0;
             },
-            10s, 50ms);
+            Patience(10s), 50ms);
         if (!ok) {
             SaveBmp(shown, dir_ + "/shown.bmp");
             SaveBmp(expected, dir_ + "/expected.bmp");
@@ -41,7 +41,24 @@ protected:
     // Waits until the control with the keyboard focus is the button.
     bool FocusComesTo(Button b) {
         const Rect r = ButtonRect(b);
-        return WaitUntil([&] { return Env().FocusedControl("tkForm") == std::make_pair(r.x, r.y); }, 5s, 50ms);
+        return WaitUntil([&] { return Env().FocusedControl("tkForm") == std::make_pair(r.x, r.y); }, Patience(5s), 50ms);
+    }
+
+    // Minimizes the window and restores it as its frame would; true once it
+    // has come back at the size it had.
+    bool MinimizeAndRestore() {
+        const Rect before = client_;
+        Env().Peek({"sys", "tkForm", "minimize"});
+        if (!WaitForClientSize([](const Rect& r) { return r.width < 200 || r.height < 200; })) {
+            ADD_FAILURE() << "the window was not minimized";
+            return false;
+        }
+        Env().Peek({"sys", "tkForm", "restore"});
+        if (!WaitForClientSize([&](const Rect& r) { return r.width == before.width && r.height == before.height; })) {
+            ADD_FAILURE() << "the window did not come back at its size";
+            return false;
+        }
+        return true;
     }
 
     // Waits for the client area to take the size.
@@ -53,7 +70,7 @@ protected:
                 client_ = forms.front();
                 return true;
             },
-            10s, 50ms);
+            Patience(10s), 50ms);
     }
 };
 
@@ -140,13 +157,7 @@ TEST_F(WindowTest, EnlargedMaximizedOrRestoredItShowsTheWholeTitlePictureAndTheF
     ExpectPixels(art_.Expected(Resting(0, 0), client_.width, client_.height, face), "maximized");
 
     // Minimized and restored: it comes back maximized, with nothing moved.
-    const Rect maximized = client_;
-    Env().Peek({"sys", "tkForm", "minimize"});
-    ASSERT_TRUE(WaitForClientSize([](const Rect& r) { return r.width < 200 || r.height < 200; }))
-        << "the window was not minimized";
-    Env().Peek({"sys", "tkForm", "restore"});
-    ASSERT_TRUE(WaitForClientSize([&](const Rect& r) { return r.width == maximized.width && r.height == maximized.height; }))
-        << "the window did not come back";
+    ASSERT_TRUE(MinimizeAndRestore());
     ExpectPixels(art_.Expected(Resting(0, 0), client_.width, client_.height, face), "minimized and restored");
 
     screen.RequestClose(window);
@@ -207,13 +218,7 @@ TEST_F(WindowTest, TheFocusComesBackToItsButtonWhenTheWindowIsActiveAgain) {
     EXPECT_TRUE(FocusComesTo(kPortuguese)) << "the focus did not come back after another window was active";
 
     // Minimized and restored.
-    const Rect shown = client_;
-    Env().Peek({"sys", "tkForm", "minimize"});
-    ASSERT_TRUE(WaitForClientSize([](const Rect& r) { return r.width < 200 || r.height < 200; }))
-        << "the window was not minimized";
-    Env().Peek({"sys", "tkForm", "restore"});
-    ASSERT_TRUE(WaitForClientSize([&](const Rect& r) { return r.width == shown.width && r.height == shown.height; }))
-        << "the window did not come back";
+    ASSERT_TRUE(MinimizeAndRestore());
     EXPECT_TRUE(FocusComesTo(kPortuguese)) << "the focus did not come back after the window was restored";
 
     // And Tab goes on from there.
