@@ -47,6 +47,11 @@
 #include <string>
 #include <vector>
 
+#include "art.h"
+#include "bmp.h"
+#include "files.h"
+#include "records.h"
+
 namespace {
 
 constexpr int kClientWidth = 353, kClientHeight = 418;
@@ -68,11 +73,9 @@ void SleepFor(double seconds) {
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    auto bytes = e2e::ReadFile(path);
+    if (!bytes) Fail("cannot read " + path);
+    return std::move(*bytes);
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -80,88 +83,34 @@ void WriteFile(const std::string& path, const std::string& text) {
     if (!(out << text) || !out.flush()) Fail("cannot write " + path);
 }
 
-// --- Pictures ------------------------------------------------------------------
-
-// Pixels as 0xRRGGBB, top row first.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
 std::uint32_t Le(const std::string& d, std::size_t at, int bytes) {
-    if (at + bytes > d.size()) Fail("a picture ends early");
+    if (at + bytes > d.size()) Fail("the program file ends early");
     std::uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(d[at + i]);
     return v;
 }
 
-// Uncompressed 24-bit and 8-bit BMP files, bottom-up or top-down.
-Picture ReadBmp(const std::string& path) {
-    const std::string d = ReadFile(path);
-    if (d.size() < 54 || d.compare(0, 2, "BM") != 0) Fail(path + " is not a BMP file");
-    const std::uint32_t offset = Le(d, 10, 4), header = Le(d, 14, 4);
-    const int width = static_cast<std::int32_t>(Le(d, 18, 4));
-    const int rawHeight = static_cast<std::int32_t>(Le(d, 22, 4));
-    const int bits = Le(d, 28, 2), compression = Le(d, 30, 4);
-    if (compression != 0 || (bits != 24 && bits != 8) || width <= 0 || rawHeight == 0)
-        Fail(path + ": only uncompressed 8-bit and 24-bit pictures are read");
-    const int height = std::abs(rawHeight);
-    std::vector<std::uint32_t> palette;
-    if (bits == 8) {
-        std::uint32_t used = Le(d, 46, 4);
-        if (used == 0) used = 256;
-        for (std::uint32_t i = 0; i < used; ++i) palette.push_back(Le(d, 14 + header + 4 * i, 4) & 0xffffff);
-    }
-    const std::size_t stride = (static_cast<std::size_t>(width) * bits / 8 + 3) & ~std::size_t{3};
-    Picture p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
-    for (int y = 0; y < height; ++y) {
-        const std::size_t row = offset + stride * (rawHeight > 0 ? height - 1 - y : y);
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t rgb;
-            if (bits == 24) {
-                rgb = Le(d, row + 3 * x, 3);
-            } else {
-                const std::uint32_t index = Le(d, row + x, 1);
-                if (index >= palette.size()) Fail(path + ": a pixel outside the palette");
-                rgb = palette[index];
-            }
-            p.pixels[static_cast<std::size_t>(y) * width + x] = rgb;
-        }
-    }
-    return p;
+// --- Pictures ------------------------------------------------------------------
+
+using Picture = e2e::Pixels;
+
+// The client area as start.exe shows it at rest with English and 800x600
+// chosen, and as the floor shows it: the title picture alone.
+Picture StartPicture(const e2e::Art& art) {
+    return art.Expected(e2e::Resting(0, 0), kClientWidth, kClientHeight, 0);
 }
 
-// The client area as it must look: the title at the top left, then each
-// picture from its place's top left, clipped to the place's size.
-struct Overlay {
-    const char* file;
-    int x, y, width, height;
-};
-
-Picture Expected(const std::string& res, const std::vector<Overlay>& overlays) {
-    const Picture title = ReadBmp(res + "/title.bmp");
-    if (title.width < kClientWidth || title.height < kClientHeight)
-        Fail("title.bmp is smaller than the client area");
-    Picture p{kClientWidth, kClientHeight, {}};
-    for (int y = 0; y < kClientHeight; ++y)
-        for (int x = 0; x < kClientWidth; ++x) p.pixels.push_back(title.at(x, y));
-    for (const Overlay& o : overlays) {
-        const Picture pic = ReadBmp(res + "/" + o.file);
-        if (pic.width < o.width || pic.height < o.height) Fail(std::string(o.file) + " is smaller than its place");
-        for (int y = 0; y < o.height; ++y)
-            for (int x = 0; x < o.width; ++x) p.pixels[(o.y + y) * kClientWidth + o.x + x] = pic.at(x, y);
-    }
-    return p;
+Picture FloorPicture(const std::string& res) {
+    std::string why;
+    const auto title = bmp::read(res + "/title.bmp", &why);
+    if (!title) Fail("title.bmp: " + why);
+    const auto client = bmp::crop(*title, 0, 0, kClientWidth, kClientHeight);
+    if (!client) Fail("title.bmp is smaller than the client area");
+    return Picture{client->width, client->height, client->rgb};
 }
 
-// start.exe at rest with English and 800x600 chosen: those two lit.
-const std::vector<Overlay> kStartButtons = {
-    {"start-plain.bmp", 264, 344, 73, 57},      {"english-lit.bmp", 288, 118, 41, 33},
-    {"portuguese-plain.bmp", 288, 80, 41, 33}, {"640-plain.bmp", 272, 200, 71, 31},
-    {"800-lit.bmp", 272, 168, 72, 31},
-};
-constexpr int kClickX = 264 + 73 / 2, kClickY = 344 + 57 / 2;  // the start button's centre
+// The start button's centre, where the click goes.
+const int kClickX = e2e::ButtonCentre(e2e::kStart).first, kClickY = e2e::ButtonCentre(e2e::kStart).second;
 
 // --- PE resources --------------------------------------------------------------------
 
@@ -492,27 +441,16 @@ struct Run {
     bool clockFallback = false;
 };
 
-std::map<std::string, std::string> Record(const std::string& path) {
-    std::map<std::string, std::string> values;
-    std::istringstream in(ReadFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t eq = line.find('=');
-        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return values;
-}
-
 // The engine must have been started the launcher's way, or the two times
 // measure different things.
-void CheckRecord(const std::map<std::string, std::string>& r, const std::string& who) {
-    const std::string& line = r.count("commandline") ? r.at("commandline") : std::string();
+void CheckRecord(const e2e::EngineRecord& r, const std::string& who) {
+    const std::string& line = r.commandLine;
     const std::string tail = "\\wwrun.exe\" velkor -d alta -d ing";
     if (line.empty() || line[0] != '"' || line.size() < tail.size() ||
         line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
         Fail(who + " started the engine with the command line " + line);
-    if (!r.count("show") || r.at("show") != "2" || !r.count("flags") || (std::stoul(r.at("flags")) & 1) == 0)
-        Fail(who + " did not start the engine minimized");
+    if (r.show != 2 || (r.flags & 1) == 0) Fail(who + " did not start the engine minimized");
+    if (r.counterFrequency <= 0) Fail(who + ": the engine's record has no clock");
 }
 
 Run Measure(Viewer& screen, const std::string& dir, const Program& program) {
@@ -574,9 +512,10 @@ Run Measure(Viewer& screen, const std::string& dir, const Program& program) {
                 at += sizeof(inotify_event) + e->len;
             }
         }
-        const auto values = Record(record);
-        CheckRecord(values, program.label);
-        const double engine = std::stod(values.at("qpc")) / std::stod(values.at("qpf"));
+        const auto values = e2e::ReadEngineRecord(record);
+        if (!values) Fail("cannot read " + record);
+        CheckRecord(*values, program.label);
+        const double engine = values->counter / values->counterFrequency;
         // A millisecond of slack for the record's rounding.
         if (engine >= clicked - 1e-3 && engine <= appeared + 1e-3) {
             run.click = (engine - clicked) * 1e3;
@@ -638,21 +577,24 @@ int main(int argc, char** argv) {
     signal(SIGTERM, OnSignal);
     signal(SIGHUP, OnSignal);
     try {
-        const Picture startPicture = Expected(res, kStartButtons);
-        const Picture floorPicture = Expected(res, {});
+        e2e::Art art;
+        std::string why;
+        if (!art.Load(res, &why)) Fail(why);
+        const Picture startPicture = StartPicture(art);
+        const Picture floorPicture = FloorPicture(res);
         const Program start{"start.exe", "start.exe", &startPicture, true};
         const Program floor{"floor", "floor.exe", &floorPicture, false};
         const Program floorClick{"floor-click", "floor-click.exe", &floorPicture, true};
         Viewer screen;
 
+        const Program* programs[] = {&start, &floor, &floorClick};
         // One unmeasured run of each loads Wine's own files into the page cache.
-        for (const Program* p : {&start, &floor, &floorClick}) Measure(screen, dir, *p);
+        for (const Program* p : programs) Measure(screen, dir, *p);
 
         std::vector<Run> a, b, c;
         int fallbacks = 0;
         // Each round runs the three in turn, beginning one further along the
         // circle each time, so that each follows each of the others equally.
-        const Program* programs[] = {&start, &floor, &floorClick};
         std::vector<Run>* results[] = {&a, &b, &c};
         for (int i = 0; i < rounds; ++i) {
             for (int k = 0; k < 3; ++k) {

@@ -25,9 +25,18 @@ bash scripts/setup.sh
 cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" >/dev/null
 
+# The measuring program shares the Wine tests' pictures, layout and record
+# reader.
 measure=$build/bench/measure
-if [ ! -x "$measure" ] || [ bench/measure.cpp -nt "$measure" ]; then
-  g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror bench/measure.cpp -o "$measure" -lX11 -lXext -lXtst
+sources=(bench/measure.cpp tests/support/bmp.cpp tests/e2e/art.cpp tests/e2e/records.cpp tests/e2e/files.cpp)
+stale=0
+[ -x "$measure" ] || stale=1
+for f in "${sources[@]}" tests/support/bmp.h tests/e2e/*.h; do
+  if [ "$f" -nt "$measure" ]; then stale=1; fi
+done
+if [ "$stale" = 1 ]; then
+  g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -Itests/support -Itests/e2e "${sources[@]}" \
+      -o "$measure" -lX11 -lXext -lXtst
 fi
 
 work=$(mktemp -d)

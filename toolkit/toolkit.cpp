@@ -13,6 +13,14 @@ int ControlAt(const FormSpec& spec, int x, int y) {
     return kWindow;
 }
 
+std::wstring ProgramOf(const std::wstring& commandLine) {
+    if (!commandLine.empty() && commandLine[0] == L'"') {
+        const std::size_t close = commandLine.find(L'"', 1);
+        return commandLine.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+    }
+    return commandLine.substr(0, commandLine.find(L' '));
+}
+
 void Dispatch(Host& host, Handler& handler, int control, Event event, const MouseArgs& args) {
     if (!handler.Handles(control, event)) return;
     try {

@@ -130,6 +130,10 @@ protected:
     ~Host() = default;
 };
 
+// The program a command line names: its first piece, without the quotes
+// around it if it has them.
+std::wstring ProgramOf(const std::wstring& commandLine);
+
 // Runs one event procedure at the event boundary: a Failure that escapes it
 // is unhandled and ends the program through the report.
 void Dispatch(Host& host, Handler& handler, int control, Event event, const MouseArgs& args = {});

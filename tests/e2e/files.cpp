@@ -96,4 +96,26 @@ std::function<void()> MakeUnwritable(const std::string& path) {
     return [path, mode] { chmod(path.c_str(), mode); };
 }
 
+std::vector<std::string> ProcessesHolding(const std::string& path) {
+    std::vector<std::string> holders;
+    std::error_code missing;
+    const fs::path real = fs::canonical(path, missing);
+    if (missing) return holders;
+    for (const auto& process : fs::directory_iterator("/proc")) {
+        const std::string pid = process.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        for (const auto& fd : fs::directory_iterator(process.path() / "fd", error)) {
+            std::error_code unreadable;
+            if (fs::read_symlink(fd.path(), unreadable) == real) {
+                std::string name = ReadFile(process.path() / "comm").value_or("?");
+                if (!name.empty() && name.back() == '\n') name.pop_back();
+                holders.push_back(pid + " (" + name + ")");
+                break;
+            }
+        }
+    }
+    return holders;
+}
+
 }  // namespace e2e

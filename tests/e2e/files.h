@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -20,5 +21,10 @@ std::string Hex(const std::string& bytes);
 // override of file permissions reaches the wineserver, by the immutable flag,
 // otherwise by its permissions. The returned step undoes it.
 std::function<void()> MakeUnwritable(const std::string& path);
+
+// The processes that have the file open, by its real path, as "<pid>
+// (<name>)". Under Wine the program and the wineserver each hold a Unix
+// descriptor of a Windows file while a handle to it is open.
+std::vector<std::string> ProcessesHolding(const std::string& path);
 
 }  // namespace e2e

@@ -193,10 +193,14 @@ std::optional<MessageBox> WineTest::WaitForMessageBox(Clock::duration timeout) {
     return boxes.front();
 }
 
-void WineTest::Dismiss(const MessageBox& box) {
+void WineTest::DismissAndExpectTheEnd(const MessageBox& box, const std::string& program) {
     ASSERT_FALSE(box.buttons.empty()) << "the message box has no button";
     const auto [x, y] = box.buttons.front().second;
     Env().screen().Click(x, y);
+    const int code = ExitCode();
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1);
+    EXPECT_TRUE(Env().FormClients("tkForm").empty()) << "a window of " << program << " remains";
 }
 
 std::optional<EngineRecord> WineTest::WaitForRecord(const std::string& path, Clock::duration timeout) {

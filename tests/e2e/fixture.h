@@ -70,8 +70,9 @@ protected:
     int ExitCode(Clock::duration timeout = 15s);
     // Waits for a message box of the program and returns it.
     std::optional<MessageBox> WaitForMessageBox(Clock::duration timeout = 15s);
-    // Presses the box's button with the pointer.
-    void Dismiss(const MessageBox& box);
+    // Presses the report's button with the pointer; the program must then
+    // end with a non-zero code and leave no window of its form behind.
+    void DismissAndExpectTheEnd(const MessageBox& box, const std::string& program);
 
     std::optional<EngineRecord> WaitForRecord(const std::string& path, Clock::duration timeout = 15s);
 

@@ -1,9 +1,5 @@
 // start.exe under Wine: Preset.dat as the start button leaves it, the engine's
 // command line as the stand-in received it, and how the launcher ends.
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
-
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -169,30 +165,6 @@ TEST_F(GameStartTest, AtTheRootOfADrive) {
     EXPECT_EQ(Hex(ReadFile(root + "/Preset.dat").value_or("(no file)")), "30 0D 0A 30 0D 0A");
 }
 
-// The processes that have the file open, by its real path. Under Wine the
-// program and the wineserver each hold a Unix descriptor of a Windows file
-// while a handle to it is open.
-std::vector<std::string> ProcessesHolding(const std::string& path) {
-    std::vector<std::string> holders;
-    char real[4096];
-    if (!realpath(path.c_str(), real)) return holders;
-    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
-        const std::string pid = process.path().filename();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code error;
-        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", error)) {
-            std::error_code unreadable;
-            if (std::filesystem::read_symlink(fd.path(), unreadable) == real) {
-                std::string name = ReadFile(process.path() / "comm").value_or("?");
-                if (!name.empty() && name.back() == '\n') name.pop_back();
-                holders.push_back(pid + " (" + name + ")");
-                break;
-            }
-        }
-    }
-    return holders;
-}
-
 // How wwrun.exe cannot be started.
 enum class Engine { Missing, EmptyFile, TextFile, RenamedDll };
 
@@ -253,11 +225,7 @@ TEST_P(EngineCannotStart, TheReportNamesTheProgramAfterTheSaveAndTheLauncherEnds
     }
     EXPECT_THAT(ProcessesHolding(preset_), IsEmpty()) << "Preset.dat is still open while the report shows";
     EXPECT_TRUE(program_.Running()) << "start.exe must wait for the report to be dismissed";
-    Dismiss(*box);
-    const int code = ExitCode();
-    EXPECT_NE(code, 0);
-    EXPECT_NE(code, -1);
-    EXPECT_TRUE(Env().FormClients("tkForm").empty()) << "a window of start.exe remains";
+    DismissAndExpectTheEnd(*box, "start.exe");
     EXPECT_TRUE(Env().screen().WindowsNamed("Velkor").empty()) << "an X window named Velkor remains";
     EXPECT_THAT(Sounds(), ElementsAre(kAutorun, kAperta));
 }

@@ -142,31 +142,35 @@ TEST_F(DragTest, MovesWithTheButtonHeldLightAndRestAndTheReleaseElsewhereClicksN
 }
 
 // A press and a release with the pointer moved between them, by places of
-// the client area; "outside" is a point of the screen beyond the window.
+// the client area; Outside is a point of the screen beyond the window.
+enum class Place { Start, English, Background, Outside };
+
 struct ReleaseCase {
     const char* name;
-    std::vector<const char*> path;  // where the button goes down, where it moves, where it comes up
+    std::vector<Place> path;  // where the button goes down, where it moves, where it comes up
     bool clicks;
 };
 
 const ReleaseCase kReleaseCases[] = {
-    {"PressedOnStartReleasedOnTheBackground", {"start", "background"}, false},
-    {"PressedOnTheBackgroundReleasedOnStart", {"background", "start"}, false},
-    {"PressedOnStartReleasedOnAnotherButton", {"start", "background", "english"}, false},
-    {"PressedOnStartReleasedOutsideTheWindow", {"start", "outside"}, false},
-    {"PressedOnStartSlidOffAndBack", {"start", "background", "start"}, true},
-    {"PressedOnStartSlidOutOfTheWindowAndBack", {"start", "outside", "start"}, true},
+    {"PressedOnStartReleasedOnTheBackground", {Place::Start, Place::Background}, false},
+    {"PressedOnTheBackgroundReleasedOnStart", {Place::Background, Place::Start}, false},
+    {"PressedOnStartReleasedOnAnotherButton", {Place::Start, Place::Background, Place::English}, false},
+    {"PressedOnStartReleasedOutsideTheWindow", {Place::Start, Place::Outside}, false},
+    {"PressedOnStartSlidOffAndBack", {Place::Start, Place::Background, Place::Start}, true},
+    {"PressedOnStartSlidOutOfTheWindowAndBack", {Place::Start, Place::Outside, Place::Start}, true},
 };
 
 void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class PressAndRelease : public WineTest, public ::testing::WithParamInterface<ReleaseCase> {
 protected:
-    void Go(const std::string& where) {
-        if (where == "start") Hover(kStart);
-        else if (where == "english") Hover(kEnglish);
-        else if (where == "background") MoveToBackground();
-        else Env().screen().MoveTo(client_.x + client_.width + 200, client_.y + client_.height / 2);
+    void Go(Place where) {
+        switch (where) {
+        case Place::Start: return Hover(kStart);
+        case Place::English: return Hover(kEnglish);
+        case Place::Background: return MoveToBackground();
+        case Place::Outside: return Env().screen().MoveTo(client_.x + client_.width + 200, client_.y + client_.height / 2);
+        }
     }
 };
 

@@ -126,6 +126,8 @@ std::optional<EngineRecord> ReadEngineRecord(const std::string& path) {
     record.cwd = values["cwd"];
     record.flags = values["flags"].empty() ? 0 : std::stoul(values["flags"]);
     record.show = values["show"].empty() ? -1 : std::stoi(values["show"]);
+    record.counter = values["qpc"].empty() ? 0 : std::stod(values["qpc"]);
+    record.counterFrequency = values["qpf"].empty() ? 0 : std::stod(values["qpf"]);
     return record;
 }
 

@@ -34,6 +34,9 @@ struct EngineRecord {
     std::string commandLine, cwd;
     unsigned long flags = 0;
     int show = -1;
+    // Its QueryPerformanceCounter reading as it started, and the counter's
+    // ticks a second (0 when the record has none).
+    double counter = 0, counterFrequency = 0;
 };
 std::optional<EngineRecord> ReadEngineRecord(const std::string& path);
 

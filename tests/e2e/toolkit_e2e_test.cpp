@@ -62,11 +62,7 @@ TEST_F(ProbeTest, UntrappedFailureShowsTheReportAndEndsWithNonZeroCode) {
     ASSERT_TRUE(box) << "no report was shown";
     EXPECT_THAT(box->Text(), HasSubstr("The probe failed on purpose."));
     EXPECT_TRUE(program_.Running()) << "the program must wait for the report to be dismissed";
-    Dismiss(*box);
-    const int code = ExitCode();
-    EXPECT_NE(code, 0);
-    EXPECT_NE(code, -1);
-    EXPECT_TRUE(Env().FormClients("tkForm").empty()) << "a window of the probe remains";
+    DismissAndExpectTheEnd(*box, "the probe");
 }
 
 TEST_F(ProbeTest, ProcessStartRunsTheProgramMinimizedInTheWorkingDirectory) {

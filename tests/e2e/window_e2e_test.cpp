@@ -211,7 +211,8 @@ TEST_F(WindowTest, TheFocusComesBackToItsButtonWhenTheWindowIsActiveAgain) {
     Process other = Env().StartWine(game_ + "/probe.exe", {"events"}, cwd_, dir_ + "/probe-trace.txt");
     const unsigned long otherWindow = FormWindow("Probe Ação");
     ASSERT_NE(otherWindow, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return Env().FocusedControl("tkForm") != std::make_pair(288, 80); }, 5s, 50ms))
+    const Rect flag = ButtonRect(kPortuguese);
+    ASSERT_TRUE(WaitUntil([&] { return Env().FocusedControl("tkForm") != std::make_pair(flag.x, flag.y); }, 5s, 50ms))
         << "the other window did not take the activation";
     Env().screen().RequestClose(otherWindow);
     EXPECT_EQ(other.Wait(15s), 0) << "the other program did not end";

@@ -9,15 +9,6 @@ namespace {
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-// The program a command line names: the quoted first piece, or up to the first blank.
-std::wstring ProgramOf(const std::wstring& commandLine) {
-    if (!commandLine.empty() && commandLine[0] == L'"') {
-        const auto close = commandLine.find(L'"', 1);
-        return commandLine.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
-    }
-    return commandLine.substr(0, commandLine.find(L' '));
-}
-
 // Windows' error numbers, so that a report reads as the real one would.
 constexpr unsigned long kFileNotFound = 2;
 constexpr unsigned long kAccessDenied = 5;
@@ -182,9 +173,10 @@ unsigned long FakeHost::Shell(const std::wstring& commandLine, int windowStyle) 
     Enter("Shell");
     shells_.push_back({commandLine, windowStyle});
     const std::wstring entry = L"shell " + commandLine + L" " + std::to_wstring(windowStyle);
-    if (shellFails_)
-        Fail(entry, kFileNotFound, L"The program \"" + ProgramOf(commandLine) + L"\" cannot be started.",
-             ProgramOf(commandLine));
+    if (shellFails_) {
+        const std::wstring program = ProgramOf(commandLine);
+        Fail(entry, kFileNotFound, L"The program \"" + program + L"\" cannot be started.", program);
+    }
     log_.push_back(entry);
     return processNumber_;
 }

@@ -59,10 +59,9 @@ expect_entry() {  # index bits size id
     local got="$(u8 "$g" $at) $(u8 "$g" $((at + 1))) $(u16 "$g" $((at + 6))) $(u32 "$g" $((at + 8))) $(u16 "$g" $((at + 12)))"
     [ "$got" = "32 32 $2 $3 $4" ] || fail "icon group entry $1 is '$got', not '32 32 $2 $3 $4'"
 }
-expect_entry 0 8 2216 30001
-expect_entry 1 24 3240 30002
-for entry in "30001 2216 8" "30002 3240 24"; do
-    read -r id size bits <<<"$entry"
+for entry in "0 30001 2216 8" "1 30002 3240 24"; do
+    read -r index id size bits <<<"$entry"
+    expect_entry "$index" "$bits" "$size" "$id"
     has "--type=3 --name=$id --language=0 "
     extract 3 "$id" 0
     i="$work/3-$id"

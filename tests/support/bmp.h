@@ -14,7 +14,7 @@ struct Image {
     int width = 0;
     int height = 0;           // always positive; rows are stored top-down
     int bits = 0;             // 24 or 8
-    int paletteSize = 0;      // colour table entries (0 for 24-bit)
+    int paletteSize = 0;      // colour table entries (for 24-bit: biClrUsed, normally 0)
     bool bottomUp = true;     // row order in the file
     std::uint32_t compression = 0;
     std::uint32_t dataOffset = 0;

@@ -183,6 +183,13 @@ const PictureCase kPictures[] = {
     {"800-plain.bmp", 72, 31, 24},         {"800-lit.bmp", 72, 31, 8},
 };
 
+// A little-endian number of n bytes at the offset.
+std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | b.at(at + i);
+    return v;
+}
+
 class Picture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(Picture, HasItsSizeAndDepthUncompressed) {
@@ -200,7 +207,7 @@ TEST_P(Picture, ColourTableMatchesDepth) {
     const bmp::Image img = load(c.file);
     const auto bytes = bmp::readBytes(resPath(c.file));
     ASSERT_TRUE(bytes);
-    const std::uint32_t clrUsed = (*bytes)[46] | ((*bytes)[47] << 8) | ((*bytes)[48] << 16) | ((*bytes)[49] << 24);
+    const std::uint32_t clrUsed = le(*bytes, 46, 4);
     const std::size_t stride = (static_cast<std::size_t>(c.width) * c.bits / 8 + 3) & ~std::size_t{3};
     if (c.bits == 24) {
         EXPECT_EQ(clrUsed, 0u);
@@ -328,12 +335,6 @@ std::vector<std::uint8_t> bytesOf(const std::string& name) {
     return b.value_or(std::vector<std::uint8_t>{});
 }
 
-std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int n) {
-    std::uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | b.at(at + i);
-    return v;
-}
-
 struct IconCase {
     const char* file;
     int bits;
@@ -402,10 +403,10 @@ INSTANTIATE_TEST_SUITE_P(All, IconImage, ::testing::ValuesIn(kIcons),
                          [](const auto& info) { return "bits" + std::to_string(info.param.bits); });
 
 TEST(Icon, BothImagesShowTheSamePicture) {
-    const auto a = bytesOf("program-8bit.icoimg");
-    const auto b = bytesOf("program-24bit.icoimg");
-    ASSERT_EQ(a.size(), 2216u);
-    ASSERT_EQ(b.size(), 3240u);
+    const auto a = bytesOf(kIcons[0].file);
+    const auto b = bytesOf(kIcons[1].file);
+    ASSERT_EQ(a.size(), kIcons[0].size);
+    ASSERT_EQ(b.size(), kIcons[1].size);
     int far = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {

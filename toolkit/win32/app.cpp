@@ -64,15 +64,6 @@ Failure LastError(const std::wstring& what, const std::wstring& subject = {}) {
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
-// The program named at the start of a command line, for the report.
-std::wstring ProgramOf(const std::wstring& commandLine) {
-    if (!commandLine.empty() && commandLine[0] == L'"') {
-        const std::size_t close = commandLine.find(L'"', 1);
-        return commandLine.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
-    }
-    return commandLine.substr(0, commandLine.find(L' '));
-}
-
 // Under the pointer: a control, the window's background (kWindow), or
 // nothing of the window's at all.
 constexpr int kNothing = kWindow - 1;
@@ -108,7 +99,7 @@ private:
     Image* ImageFor(int resource);
     void Load(Image& image);
     void Raise(int control, Event event, WPARAM keys = 0, LPARAM point = 0);
-    int ControlUnder(POINT screen, POINT& local) const;
+    int ControlUnder(HWND window, LPARAM point, POINT& local) const;
     void PaintPicture(HDC dc, const Image* image, int width, int height, int x, int y);
 
     const FormSpec* spec_ = nullptr;
@@ -256,11 +247,14 @@ void WinHost::Raise(int control, Event event, WPARAM keys, LPARAM point) {
     Dispatch(*this, *handler_, control, event, args);
 }
 
-// What lies under a point of the screen, as Windows would send it a mouse
-// message: one of the shown controls, the window's client area, or nothing
-// of ours (another window over ours, our frame, the rest of the screen).
-// local is the point in that window's client coordinates.
-int WinHost::ControlUnder(POINT screen, POINT& local) const {
+// What lies under a mouse message's point (in the client coordinates of the
+// window that got it), as Windows would send it the message were nothing
+// capturing the mouse: one of the shown controls, the window's client area,
+// or nothing of ours (another window over ours, our frame, the rest of the
+// screen). local is the point in that control's or window's coordinates.
+int WinHost::ControlUnder(HWND window, LPARAM point, POINT& local) const {
+    POINT screen = {static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+    ClientToScreen(window, &screen);
     HWND under = WindowFromPoint(screen);
     if (!under) return kNothing;
     local = screen;
@@ -367,10 +361,8 @@ LRESULT WinHost::OnPictureMessage(int control, HWND window, UINT message, WPARAM
             Raise(control, Event::MouseMove, wParam, lParam);
             return 0;
         }
-        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        ClientToScreen(window, &at);
         POINT local;
-        const int under = ControlUnder(at, local);
+        const int under = ControlUnder(window, lParam, local);
         if (under != kNothing) Raise(under, Event::MouseMove, wParam, MAKELPARAM(local.x, local.y));
         return 0;
     }
@@ -385,10 +377,8 @@ LRESULT WinHost::OnPictureMessage(int control, HWND window, UINT message, WPARAM
     case WM_LBUTTONUP: {
         // A click is the left button pressed and released over the same
         // control; a release anywhere else clicks nothing.
-        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        ClientToScreen(window, &at);
         POINT local;
-        const bool click = pressed_ == control && ControlUnder(at, local) == control;
+        const bool click = pressed_ == control && ControlUnder(window, lParam, local) == control;
         pressed_ = kNothing;
         if (GetCapture() == window) ReleaseCapture();
         if (click) Raise(control, Event::Click);
@@ -475,9 +465,10 @@ unsigned long WinHost::Shell(const std::wstring& commandLine, int windowStyle) {
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        throw LastError(L"The program " + Quoted(ProgramOf(commandLine)) + L" could not be started.",
-                        ProgramOf(commandLine));
+                        &process)) {
+        const std::wstring program = ProgramOf(commandLine);
+        throw LastError(L"The program " + Quoted(program) + L" could not be started.", program);
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return process.dwProcessId;

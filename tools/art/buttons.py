@@ -11,7 +11,7 @@ it without a seam.
 
 import numpy as np
 
-from paint import Mask, add, blur, over, rgb, screen, smoothstep
+from paint import Mask, add, blur, over, rgb, screen, smoothstep, text_bbox
 
 SANS_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
@@ -62,6 +62,11 @@ def _glow(img, mask, colour, fade, inner=None, strength=1.0):
     else:
         g = g * fade
     add(img, colour, strength * g)
+
+
+def _frame_light(ring):
+    """The light of a lit frame's ring, spilling over what lies around it."""
+    return 0.8 * blur(ring, 1.0) + 0.6 * blur(ring, 2.5) + 0.3 * blur(ring, 5.0)
 
 
 def _plate_fill(w, h, plate, lit=False):
@@ -244,8 +249,7 @@ def flag_lit(img, area, kind):
     _drop_shadow(img, box, area, strength=0.6)
     _paste(img, x0 + 1, y0 + 1, _flag_pixels(kind, x1 - x0 - 2, y1 - y0 - 2))
     # the light from the frame spills a little over the flag
-    g = 0.8 * blur(ring, 1.0) + 0.6 * blur(ring, 2.5) + 0.3 * blur(ring, 5.0)
-    add(img, rgb("#d8f4ff"), g * (inner * 0.5 + (1 - inner) * fade))
+    add(img, rgb("#d8f4ff"), _frame_light(ring) * (inner * 0.5 + (1 - inner) * fade))
     over(img, rgb("#eefcff"), ring)
     screen(img, WHITE, ring)
     return img
@@ -263,7 +267,6 @@ RES_TEXT = {"640": "640x480", "800": "800x600"}
 
 def _label(w, h, box, text, size=11.5):
     x0, y0, x1, y1, _ = box
-    from paint import text_bbox
     bx0, by0, bx1, by1 = text_bbox(text, SANS_BOLD, int(size * 4))
     tw, th = (bx1 - bx0) / 4, (by1 - by0) / 4
     tx = (x0 + x1) / 2 - tw / 2 - bx0 / 4
@@ -293,8 +296,7 @@ def res_lit(img, area, kind):
     _drop_shadow(img, plate, area)
     over(img, _plate_fill(w, h, plate, lit=True), plate)
     ring = _ring(w, h, x0, y0, x1, y1, cut, 1.8)
-    g = 0.8 * blur(ring, 1.0) + 0.6 * blur(ring, 2.5) + 0.3 * blur(ring, 5.0)
-    add(img, rgb("#d8f4ff"), g * (plate * 0.6 + (1 - plate) * fade))
+    add(img, rgb("#d8f4ff"), _frame_light(ring) * (plate * 0.6 + (1 - plate) * fade))
     over(img, rgb("#f4feff"), ring)
     text = _label(w, h, box, RES_TEXT[kind])
     shadow = np.roll(np.roll(text, 1, 0), 1, 1)

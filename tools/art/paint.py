@@ -6,7 +6,7 @@ only, so every run paints the same pixels.
 """
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFilter, ImageFont
+from PIL import Image, ImageDraw, ImageFont
 
 SS = 4  # supersampling factor for shape masks
 
@@ -155,12 +155,6 @@ class Mask:
 def text_bbox(string, font_path, size):
     font = ImageFont.truetype(font_path, size)
     return font.getbbox(string)
-
-
-def dilate(a, px):
-    im = Image.fromarray((np.clip(a, 0, 1) * 255).astype(np.uint8), "L")
-    im = im.filter(ImageFilter.MaxFilter(2 * px + 1))
-    return np.asarray(im, np.float32) / 255
 
 
 def vgradient(h, stops):

@@ -86,7 +86,7 @@ def _lightning(img, rng, cover):
     screen(img, rgb("#f4f6ff"), a)
 
 
-def _haze(colour_near, depth, y):
+def _haze(colour_near, depth):
     """Mix a silhouette colour towards the horizon haze; depth 0 near, 1 far."""
     haze = rgb("#6a4232")
     return (1 - depth) * rgb(colour_near) + depth * haze
@@ -203,7 +203,7 @@ def paint_scene(seed=1):
 
     # Far skyline with a few lit windows.
     far, lights = _far_skyline(rng)
-    over(img, _haze("#231819", 0.55, 0), far)
+    over(img, _haze("#231819", 0.55), far)
     for lx, ly in lights:
         lm = Mask(W, H).rect(int(lx), int(ly), int(lx) + 1, int(ly) + 1).alpha()
         add(img, rgb("#ffb05a"), 0.8 * lm * far + 0.25 * blur(lm, 2))
@@ -238,7 +238,7 @@ def paint_scene(seed=1):
     for (cx, top), (drift, rise, width) in zip(chim, ((-78, 84, 26), (-96, 96, 32), (-52, 74, 22))):
         _smoke(img, rng, cx, top, drift, rise, width, "#1c1a20", 0.9)
 
-    over(img, _haze("#0e0d12", 0.22, 0), mid_a)
+    over(img, _haze("#0e0d12", 0.22), mid_a)
     rim = np.clip(mid_a - shift(mid_a, 0, 2), 0, 1)
     add(img, rgb("#c0642c"), 0.3 * rim)
     _shade_columns(img, mid_a, [(cx - bw / 2, cx + bw / 2, HORIZON + 10 - h, HORIZON + 10)
@@ -288,7 +288,7 @@ def paint_scene(seed=1):
         lamp = Mask(W, H).rect(wx, wy, wx + 2, wy + 1).alpha()
         add(img, rgb("#ffc070"), lamp + 0.5 * blur(lamp, 3))
 
-    _pipes(img, rng)
+    _pipes(img)
     _rain(img, rng)
     # vignette
     yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
@@ -309,7 +309,7 @@ def _cylinder_h(img, x0, x1, yc, r, base, light):
     return m
 
 
-def _pipes(img, rng):
+def _pipes(img):
     # supports behind the pipes
     sup = Mask(W, H)
     for x in (34, 150, 236):

@@ -39,7 +39,7 @@ def _rivet(img, x, y):
 
 
 def paint_panels(img, rng):
-    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    yy = np.mgrid[0:H, 0:W][0].astype(np.float32)
     brushed = _brushed(rng, W, H)
     stone = _stone(rng, W, H)
     for x0, y0, x1, y1 in PANELS:
@@ -89,7 +89,7 @@ def paint_lettering(img, rng):
     m = Mask(W, H).text(x, y, text, SERIF_BOLD, size).alpha()
     top = 10
     bottom = 10 + (by1 - by0) / 4
-    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    yy = np.mgrid[0:H, 0:W][0].astype(np.float32)
     # halo: a wide ember glow and a tight hot one
     add(img, rgb("#7a2a08"), 0.9 * blur(m, 14))
     add(img, rgb("#d2601c"), 0.8 * blur(m, 5))
